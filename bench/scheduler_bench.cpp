@@ -1,0 +1,25 @@
+// Frame cost of the core scheduler: it should grow linearly with the number of behaviours.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/world.h"
+
+namespace {
+
+struct Ticker : engine::Behaviour {
+    int n = 0;
+    void on_frame() override { ++n; }
+    void on_physics_step() override { ++n; }
+};
+
+void BM_SchedulerFrame(benchmark::State& state) {
+    engine::World world;
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) world.create_object("o").add_component<Ticker>();
+    world.start_scene();
+    for (auto _ : state) world.frame(engine::World::kFixedStep);
+    state.SetComplexityN(count);
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_SchedulerFrame)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "engine/core/game_object.h"
+
+#include <algorithm>
+
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return owner_->transform(); }
+World& Component::world() const { return owner_->world(); }
+
+void Component::set_enabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    on_enabled_changed();
+}
+
+bool Component::active_and_enabled() const {
+    return enabled_ && owner_ && owner_->in_play() && owner_->active_in_hierarchy();
+}
+
+std::string Component::class_name() const {
+    if (auto* info = Registry::global().of(*this)) return info->name;
+    return demangle(typeid(*this).name());
+}
+
+// ---- Transform ----
+
+Vec3 Transform::position() const {
+    const GameObject* p = game_object().parent();
+    if (!p) return local_position_;
+    const Transform& pt = p->transform();
+    return pt.position() + pt.rotation().rotate(scale_mul(pt.lossy_scale(), local_position_));
+}
+
+Quat Transform::rotation() const {
+    const GameObject* p = game_object().parent();
+    return p ? p->transform().rotation() * local_rotation_ : local_rotation_;
+}
+
+Vec3 Transform::lossy_scale() const {
+    const GameObject* p = game_object().parent();
+    return p ? scale_mul(p->transform().lossy_scale(), local_scale_) : local_scale_;
+}
+
+void Transform::set_position(Vec3 world) {
+    const GameObject* p = game_object().parent();
+    if (!p) {
+        set_local_position(world);
+        return;
+    }
+    const Transform& pt = p->transform();
+    Vec3 d = pt.rotation().inverse().rotate(world - pt.position());
+    Vec3 s = pt.lossy_scale();
+    auto div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
+    set_local_position({div(d.x, s.x), div(d.y, s.y), div(d.z, s.z)});
+}
+
+void Transform::set_rotation(Quat world) {
+    const GameObject* p = game_object().parent();
+    set_local_rotation(p ? p->transform().rotation().inverse() * world : world);
+}
+
+// ---- GameObject ----
+
+GameObject::GameObject(World& world, uint64_t id, std::string name, bool is_template)
+    : world_(&world), id_(id), name_(std::move(name)), template_(is_template) {
+    auto t = std::make_unique<Transform>();
+    transform_ = t.get();
+    t->owner_ = this;
+    components_.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+    token_->alive = false;
+    for (auto& c : components_) c->token_->alive = false;
+}
+
+void GameObject::set_layer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+
+bool GameObject::active_in_hierarchy() const {
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->active_self_) return false;
+    return true;
+}
+
+bool GameObject::in_play() const { return token_->alive && !template_; }
+
+void GameObject::set_parent(GameObject* parent) {
+    if (parent == parent_) return;
+    for (GameObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+}
+
+Component& GameObject::attach(std::unique_ptr<Component> c) {
+    c->owner_ = this;
+    c->token_ = std::make_shared<LifeToken>();
+    Component& ref = *c;
+    components_.push_back(std::move(c));
+    if (!template_ && token_->alive) world_->component_added(ref);
+    return ref;
+}
+
+}  // namespace engine

@@ -1,0 +1,136 @@
+// GameObject and its Transform.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+
+class World;
+
+// Position, rotation and scale, local to the parent; world values are composed through the parents.
+class Transform : public Component {
+public:
+    Transform() = default;
+    Transform(const Transform& other) = default;
+
+    Vec3 local_position() const { return local_position_; }
+    Quat local_rotation() const { return local_rotation_; }
+    Vec3 local_scale() const { return local_scale_; }
+    void set_local_position(Vec3 p) { local_position_ = p; touch(); }
+    void set_local_rotation(Quat q) { local_rotation_ = q; touch(); }
+    void set_local_scale(Vec3 s) { local_scale_ = s; touch(); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossy_scale() const;
+    void set_position(Vec3 world);
+    void set_rotation(Quat world);
+
+    Vec3 euler_deg() const { return rotation().to_euler_deg(); }
+    void set_euler_deg(Vec3 e) { set_rotation(Quat::from_euler_deg(e.x, e.y, e.z)); }
+    Vec3 local_euler_deg() const { return local_rotation_.to_euler_deg(); }
+    void set_local_euler_deg(Vec3 e) { set_local_rotation(Quat::from_euler_deg(e.x, e.y, e.z)); }
+
+    // Bumped on every write to this transform; systems use it to see that game code moved an object.
+    uint64_t revision() const { return revision_; }
+
+private:
+    void touch() { ++revision_; }
+    Vec3 local_position_{};
+    Quat local_rotation_{};
+    Vec3 local_scale_{1, 1, 1};
+    uint64_t revision_ = 0;
+};
+
+class GameObject {
+public:
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject();
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string t) { tag_ = std::move(t); }
+    int layer() const { return layer_; }
+    void set_layer(int layer);
+
+    // Its own flag; active in the scene means this and every parent's flag are on.
+    bool active_self() const { return active_self_; }
+    void set_active(bool on) { active_self_ = on; }
+    bool active_in_hierarchy() const;
+
+    bool is_template() const { return template_; }
+    bool in_play() const;  // alive, not a template
+    bool marked_for_destroy() const { return destroy_marked_; }
+
+    GameObject* parent() const { return parent_; }
+    const std::vector<GameObject*>& children() const { return children_; }
+    void set_parent(GameObject* parent);  // keeps the local values
+
+    Transform& transform() const { return *transform_; }
+    World& world() const { return *world_; }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    template <class T>
+    Ref<T> get_component() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return Ref<T>(t, c->token());
+        return {};
+    }
+    template <class T>
+    std::vector<Ref<T>> get_components() const {
+        std::vector<Ref<T>> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.emplace_back(t, c->token());
+        return out;
+    }
+
+    // Adds a component; in play it is created at the next scheduling point.
+    template <class T, class... Args>
+    T& add_component(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        attach(std::move(owned));
+        return ref;
+    }
+    Component& attach(std::unique_ptr<Component> c);
+
+    Ref<GameObject> ref() const { return Ref<GameObject>(const_cast<GameObject*>(this), token_); }
+    const LifeTokenPtr& token() const { return token_; }
+    uint64_t id() const { return id_; }
+
+private:
+    friend class World;
+    GameObject(World& world, uint64_t id, std::string name, bool is_template);
+
+    World* world_;
+    uint64_t id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_self_ = true;
+    bool template_ = false;
+    bool entered_ = false;        // its components have entered the world
+    bool destroy_marked_ = false;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform* transform_ = nullptr;
+    LifeTokenPtr token_ = std::make_shared<LifeToken>();
+};
+
+template <class T>
+Ref<T> Component::get_component() const {
+    return owner_->get_component<T>();
+}
+
+}  // namespace engine

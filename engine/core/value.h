@@ -1,0 +1,33 @@
+// A loose value tree: what scene files hold for a field, and what a dump shows of one.
+// It keeps the game folders free of any file-format library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+struct Value {
+    enum class Type { Null, Bool, Number, String, List, Object };
+    Type type = Type::Null;
+    bool boolean = false;
+    double number = 0;
+    std::string text;
+    std::vector<Value> list;
+    // For Type::Object: a scene object, resolved by the loader (nullptr: a null reference).
+    GameObject* object = nullptr;
+
+    static Value null() { return {}; }
+    static Value of_bool(bool b) { Value v; v.type = Type::Bool; v.boolean = b; return v; }
+    static Value of_number(double n) { Value v; v.type = Type::Number; v.number = n; return v; }
+    static Value of_string(std::string s) { Value v; v.type = Type::String; v.text = std::move(s); return v; }
+    static Value of_list(std::vector<Value> l) { Value v; v.type = Type::List; v.list = std::move(l); return v; }
+    static Value of_object(GameObject* o) { Value v; v.type = Type::Object; v.object = o; return v; }
+};
+
+const char* to_string(Value::Type t);
+
+}  // namespace engine

@@ -1,0 +1,174 @@
+// The world: the running scene's objects and templates, and the main loop that runs them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+
+namespace engine {
+
+// An engine module that takes part in the main loop (physics, visibility, input, the store).
+// Each hook has its place in the frame; see World::frame.
+class System {
+public:
+    virtual ~System() = default;
+    virtual void begin_frame(World&) {}               // step 1, before queued button operations
+    virtual void physics_step(World&, float /*dt*/) {} // step 2, after on_physics_step
+    virtual void after_late_frame(World&) {}          // step 4
+    virtual void end_frame(World&) {}                 // step 6
+    virtual void scene_started(World&) {}             // once, after a scene's first creation pass
+};
+
+class World {
+public:
+    static constexpr float kFixedStep = 0.02f;
+
+    explicit World(uint64_t seed = 0);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- objects ----
+    // A new object; with a parent it becomes that parent's child. Templates take no part in play.
+    GameObject& create_object(std::string name, GameObject* parent = nullptr, bool is_template = false);
+    // Copies an object (usually a template) and its children as a new top-level object with the
+    // original's current values. Its creation runs at the next scheduling point.
+    Ref<GameObject> instantiate(const GameObject& original);
+    Ref<GameObject> instantiate(const GameObject& original, Vec3 position);
+    // Marks an object; it leaves at the end of the frame (or once `delay` seconds of game time
+    // have passed). Destroying twice is harmless; the earlier time holds.
+    void destroy(GameObject& object, float delay = 0.0f);
+    // Removes every object and template at once (scene replacement).
+    void clear();
+
+    Ref<GameObject> find_with_tag(std::string_view tag) const;
+    template <class T>
+    Ref<T> find_component() const {
+        for (auto* o : objects_)
+            if (o->in_play() && o->active_in_hierarchy())
+                if (auto r = o->get_component<T>(); r.is_set()) return r;
+        return {};
+    }
+    Ref<GameObject> find_by_name(std::string_view name) const;
+    // Live objects in creation order (templates excluded), for dumps and systems.
+    std::vector<GameObject*> objects() const;
+    size_t object_count() const { return objects_.size(); }
+
+    // ---- the main loop ----
+    // The scheduling point of a freshly loaded scene: creations, then the systems' start.
+    void start_scene();
+    // One frame of `dt` seconds: the steps of the engine contract, in order.
+    void frame(float dt);
+
+    // ---- time ----
+    // The frame's time, or the fixed step while physics steps run.
+    float delta_time() const { return in_physics_ ? kFixedStep : frame_dt_; }
+    double game_time() const { return game_time_; }
+    uint64_t frame_count() const { return frame_count_; }
+
+    // ---- application ----
+    void set_target_frame_rate(int fps) { target_fps_ = fps; }
+    int target_frame_rate() const { return target_fps_; }
+    void request_quit() { quit_requested_ = true; }
+    bool quit_requested() const { return quit_requested_; }
+
+    Random& random() { return random_; }
+    DebugLog& log() { return log_; }
+
+    // ---- services and systems ----
+    template <class S>
+    void provide(S* service) {
+        services_[typeid(S)] = service;
+    }
+    template <class S>
+    S* try_service() const {
+        auto it = services_.find(typeid(S));
+        return it == services_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+    template <class S>
+    S& service() const;
+    void add_system(System* s) { systems_.push_back(s); }
+    void remove_system(System* s);
+
+    // ---- calls from outside the hooks ----
+    // Delivered at the start of the next frame (UI button operations).
+    void queue_call(std::function<void()> call) { queued_calls_.push_back(std::move(call)); }
+    // Runs after this frame's destructions (scene loads); the last request wins.
+    void request_end_of_frame(std::function<void()> action) { end_of_frame_ = std::move(action); }
+    // Calls a registered operation of a component, guarded like a hook.
+    void invoke_operation(Component& target, const std::string& operation, const int32_t* arg);
+    // Runs `f` as hook `hook` of `c`: a HookAbort (or any other exception) is logged in one
+    // line and swallowed, so play goes on.
+    template <class F>
+    void guarded(const Component& c, const char* hook, F&& f) {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            report(c, hook, e);
+        }
+    }
+
+    // The behaviours of an object that take hooks now: created, enabled, on an active object in
+    // play, in component order. Systems use it to deliver contacts.
+    std::vector<Behaviour*> receivers(const GameObject& o) const;
+
+    // Engine-internal: a component was added to an object of this world.
+    void component_added(Component& c);
+
+private:
+    friend class GameObject;
+    void scheduling_point();
+    void run_physics_step();
+    void process_destructions();
+    void remove_object(GameObject& o);
+    void report(const Component& c, const char* hook, const std::exception& e);
+    template <class Hook>
+    void run_pass(Hook hook, const char* name);
+    GameObject* copy_tree(const GameObject& src, GameObject* parent, std::unordered_map<const GameObject*, GameObject*>& map);
+
+    std::vector<std::unique_ptr<GameObject>> owned_;
+    std::vector<GameObject*> objects_;        // live objects, creation order
+    std::vector<Component*> entering_;        // components of live objects not yet entered
+    std::vector<Behaviour*> pending_create_;  // behaviours waiting for their creation
+    std::vector<Behaviour*> running_;         // created behaviours, creation order
+    struct Doomed {
+        GameObject* object;
+        double due;
+    };
+    std::vector<Doomed> doomed_;
+    std::vector<std::function<void()>> queued_calls_;
+    std::function<void()> end_of_frame_;
+    std::vector<System*> systems_;
+    std::unordered_map<std::type_index, void*> services_;
+
+    uint64_t next_id_ = 1;
+    uint64_t frame_count_ = 0;
+    double game_time_ = 0;
+    double physics_time_ = 0;  // game time the physics steps have covered
+    float frame_dt_ = 0;
+    bool in_physics_ = false;
+    bool removed_any_ = false;
+    int target_fps_ = -1;
+    bool quit_requested_ = false;
+    Random random_;
+    DebugLog log_;
+};
+
+template <class S>
+S& World::service() const {
+    S* s = try_service<S>();
+    if (!s) throw MissingReference("no " + type_name<S>() + " service in this world");
+    return *s;
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+// Input: on-screen sticks, held keys and the "Horizontal" and "Vertical" axes. A headless
+// driver or the front end queues values; they apply at the start of the next frame.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+enum class Key { Left, Right, Up, Down, Space, Escape };
+
+// An on-screen stick, placed on a UI object. Values run up to `range` (5) in magnitude and are
+// exactly 0 at rest.
+class Joystick : public Component {
+public:
+    float range = 5.0f;
+    float horizontal() const { return h_; }
+    float vertical() const { return v_; }
+    static void describe();
+
+private:
+    friend class InputSystem;
+    float h_ = 0, v_ = 0;
+};
+
+class InputSystem : public System {
+public:
+    // Queued; applied at the start of the next frame. A stick is named by its object's name.
+    void set_stick(const std::string& object_name, float h, float v);
+    void set_key(Key k, bool held);
+
+    bool key(Key k) const;
+    // "Horizontal" and "Vertical", each in [-1, 1], from the arrow keys; unknown names read 0.
+    float axis(const std::string& name) const;
+
+    void begin_frame(World& world) override;
+
+private:
+    struct StickValue {
+        float h, v;
+    };
+    std::map<std::string, StickValue> queued_sticks_;
+    std::map<std::string, StickValue> sticks_;  // last values, kept for sticks created later
+    std::map<Key, bool> queued_keys_;
+    std::map<Key, bool> keys_;
+};
+
+InputSystem& input(World& world);
+
+}  // namespace engine

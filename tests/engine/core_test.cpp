@@ -1,0 +1,270 @@
+// The engine core's contract: references, copies, creation rules, hook order, destruction.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+
+namespace {
+
+using engine::Behaviour;
+using engine::GameObject;
+using engine::Ref;
+using engine::World;
+
+std::vector<std::string>* g_trace = nullptr;
+void trace(const std::string& s) {
+    if (g_trace) g_trace->push_back(s);
+}
+
+struct Probe : Behaviour {
+    std::string label = "p";
+    int32_t hp = 0;
+    Ref<GameObject> target;
+    Ref<Probe> partner;
+    void on_create() override { trace(label + ".create"); }
+    void on_frame() override { trace(label + ".frame"); }
+    void on_late_frame() override { trace(label + ".late"); }
+    void on_physics_step() override { trace(label + ".physics"); }
+};
+
+// Uses a reference that may be missing: the line before it stays done.
+struct Faulty : Behaviour {
+    Ref<GameObject> target;
+    int before = 0, after = 0;
+    void on_frame() override {
+        ++before;
+        target->set_name("touched");
+        ++after;
+    }
+};
+
+// Copies its template when a frame asks it to.
+struct Spawner : Behaviour {
+    Ref<GameObject> tmpl;
+    Ref<GameObject> last;
+    bool fire = false;
+    void on_frame() override {
+        if (!fire) return;
+        fire = false;
+        trace("spawn");
+        last = world().instantiate(*tmpl);
+        last->transform().set_position({7, 8, -6});
+        trace("placed");
+    }
+};
+
+struct Counter : Behaviour {
+    int presses = 0;
+    int32_t last_arg = 0;
+    void press() { ++presses; }
+    void press_with(int32_t v) { last_arg = v; ++presses; }
+};
+
+void register_test_classes() {
+    auto& r = engine::Registry::global();
+    r.add<Probe>("Probe").field("label", &Probe::label).field("hp", &Probe::hp).field("target", &Probe::target).field("partner", &Probe::partner);
+    r.add<Faulty>("Faulty").field("target", &Faulty::target);
+    r.add<Spawner>("Spawner").field("tmpl", &Spawner::tmpl);
+    r.add<Counter>("Counter").operation("press", &Counter::press).operation("press_with", &Counter::press_with);
+}
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        register_test_classes();
+        g_trace = &log;
+    }
+    void TearDown() override { g_trace = nullptr; }
+    std::vector<std::string> log;
+    World world{1};
+};
+
+TEST_F(CoreTest, MissingReferenceEndsOnlyTheCurrentHookAndIsLoggedOnce) {
+    auto& o = world.create_object("o");
+    auto& f = o.add_component<Faulty>();
+    world.start_scene();
+    for (int i = 0; i < 3; ++i) world.frame(0.02f);
+    EXPECT_EQ(f.before, 3);  // what came before the fault stays done, every frame
+    EXPECT_EQ(f.after, 0);   // the rest of the hook is skipped
+    ASSERT_EQ(world.log().entries().size(), 1u);  // the same fault each frame folds into one line
+    const auto& e = world.log().entries()[0];
+    EXPECT_EQ(e.count, 3u);
+    EXPECT_NE(e.text.find("MissingReference"), std::string::npos);
+    EXPECT_NE(e.text.find("Faulty.on_frame"), std::string::npos);
+    EXPECT_NE(e.text.find("GameObject"), std::string::npos);
+
+    // A destroyed target reads as missing too, once the frame that destroyed it has ended.
+    auto& t = world.create_object("t");
+    f.target = t.ref();
+    world.frame(0.02f);
+    EXPECT_EQ(f.after, 1);
+    world.destroy(t);
+    EXPECT_TRUE(f.target.valid());  // still there until the frame ends
+    world.frame(0.02f);
+    EXPECT_FALSE(f.target.valid());
+    EXPECT_THROW(f.target.get(), engine::MissingReference);
+}
+
+TEST_F(CoreTest, CopyCarriesTemplateCurrentValuesAndCreatesAfterPlacement) {
+    auto& tmpl = world.create_object("shot", nullptr, /*is_template=*/true);
+    auto& tp = tmpl.add_component<Probe>();
+    tp.label = "copy";
+    auto& child = world.create_object("muzzle", &tmpl);
+    tp.target = child.ref();      // points inside the template: follows to the copy
+    auto& outside = world.create_object("outside");
+    auto& op = outside.add_component<Probe>();
+    op.label = "out";
+    tp.partner = op.self_ref(&op);  // points outside: stays
+
+    auto& s = world.create_object("spawner");
+    auto& sp = s.add_component<Spawner>();
+    sp.tmpl = tmpl.ref();
+    world.start_scene();
+    log.clear();
+
+    tp.hp = 99;  // written on the template at run time, before the copy
+    sp.fire = true;
+    world.frame(0.02f);
+    world.frame(0.02f);  // the copy's creation: the next frame's first scheduling point
+    // Templates take no part in play: no hooks ran for "copy" before the spawn.
+    ASSERT_GE(log.size(), 3u);
+    auto spawn = std::find(log.begin(), log.end(), "spawn");
+    auto placed = std::find(log.begin(), log.end(), "placed");
+    auto created = std::find(log.begin(), log.end(), "copy.create");
+    ASSERT_NE(created, log.end());
+    EXPECT_LT(spawn, placed);
+    EXPECT_LT(placed, created);  // creation runs at the next scheduling point, after placement
+
+    GameObject& copy = sp.last.get();
+    EXPECT_FALSE(copy.is_template());
+    EXPECT_EQ(copy.parent(), nullptr);
+    EXPECT_EQ(copy.transform().position(), (engine::Vec3{7, 8, -6}));
+    auto cp = copy.get_component<Probe>();
+    EXPECT_EQ(cp->hp, 99);
+    ASSERT_EQ(copy.children().size(), 1u);
+    EXPECT_EQ(cp->target.raw(), copy.children()[0]);
+    EXPECT_EQ(cp->partner.raw(), &op);
+    EXPECT_FALSE(world.find_component<Probe>().raw() == &tp);  // lookups skip templates
+}
+
+TEST_F(CoreTest, BehaviourSwitchedOffBeforeCreationCreatesWhenFirstSwitchedOn) {
+    auto& o = world.create_object("o");
+    auto& p = o.add_component<Probe>();
+    p.label = "late";
+    p.set_enabled(false);
+    auto& inactive = world.create_object("sleeping");
+    inactive.set_active(false);
+    auto& q = inactive.add_component<Probe>();
+    q.label = "sleeper";
+    world.start_scene();
+    world.frame(0.02f);
+    EXPECT_TRUE(log.empty());
+
+    p.set_enabled(true);
+    inactive.set_active(true);
+    world.frame(0.02f);
+    std::vector<std::string> want = {"late.create", "sleeper.create", "late.physics", "sleeper.physics",
+                                     "late.frame",  "sleeper.frame",  "late.late",    "sleeper.late"};
+    EXPECT_EQ(log, want);
+    world.frame(0.02f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "late.create"), 1);
+}
+
+TEST_F(CoreTest, HooksRunInStatedOrderWithFixedPhysicsSteps) {
+    auto& a = world.create_object("a");
+    a.add_component<Probe>().label = "a";
+    auto& b = world.create_object("b");
+    b.add_component<Probe>().label = "b";
+    world.start_scene();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.create", "b.create"}));
+    log.clear();
+    world.frame(0.05f);  // covers two whole fixed steps; the rest carries over
+    EXPECT_EQ(log, (std::vector<std::string>{"a.physics", "b.physics", "a.physics", "b.physics", "a.frame", "b.frame",
+                                             "a.late", "b.late"}));
+    log.clear();
+    world.frame(0.01f);  // 0.06 s in all: the third step is due
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a.physics"), 1);
+    log.clear();
+    world.frame(0.001f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "a.physics"), 0);
+}
+
+TEST_F(CoreTest, DelayedDestroyCountsGameTimeAndDestroyTwiceIsHarmless) {
+    auto& o = world.create_object("o");
+    world.start_scene();
+    world.destroy(o, 0.1f);
+    world.destroy(o, 0.5f);  // the earlier time holds
+    Ref<GameObject> r = o.ref();
+    for (int i = 0; i < 4; ++i) world.frame(0.02f);
+    EXPECT_TRUE(r.valid());
+    world.frame(0.02f);
+    EXPECT_FALSE(r.valid());
+    EXPECT_EQ(world.object_count(), 0u);
+}
+
+TEST_F(CoreTest, ButtonOperationsAreQueuedToTheStartOfTheNextFrame) {
+    auto& o = world.create_object("button");
+    auto& c = o.add_component<Counter>();
+    world.start_scene();
+    int32_t arg = 5;
+    world.queue_call([&] { world.invoke_operation(c, "press_with", &arg); });
+    world.queue_call([&] { world.invoke_operation(c, "press", nullptr); });
+    world.queue_call([&] { world.invoke_operation(c, "nope", nullptr); });
+    EXPECT_EQ(c.presses, 0);
+    world.frame(0.02f);
+    EXPECT_EQ(c.presses, 2);
+    EXPECT_EQ(c.last_arg, 5);
+    EXPECT_TRUE(world.log().contains("no operation nope on Counter"));
+}
+
+TEST_F(CoreTest, LookupsFindActiveObjectsAndBaseTypes) {
+    auto& a = world.create_object("a");
+    a.set_tag("GG");
+    a.set_active(false);
+    auto& b = world.create_object("b");
+    b.set_tag("GG");
+    b.add_component<Probe>();
+    world.start_scene();
+    EXPECT_EQ(world.find_with_tag("GG").raw(), &b);
+    EXPECT_FALSE(world.find_with_tag("none").valid());
+    EXPECT_TRUE(b.get_component<Behaviour>().valid());  // a base type matches
+    EXPECT_TRUE(world.find_component<Probe>().valid());
+}
+
+TEST(RandomTest, RangeIsHalfOpenAndDegenerateRangesGiveLo) {
+    engine::Random r(7);
+    bool lo = false, hi = false;
+    for (int i = 0; i < 2000; ++i) {
+        int v = r.range(1, 9);
+        ASSERT_GE(v, 1);
+        ASSERT_LT(v, 9);
+        lo |= v == 1;
+        hi |= v == 8;
+    }
+    EXPECT_TRUE(lo && hi);
+    EXPECT_EQ(r.range(6, 6), 6);
+    EXPECT_EQ(r.range(3, -2), 3);
+    engine::Random a(42), b(42);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(a.range(-250, 250), b.range(-250, 250));
+}
+
+TEST(TransformTest, WorldValuesComposeThroughParents) {
+    World w;
+    auto& p = w.create_object("p");
+    p.transform().set_local_position({10, 0, 0});
+    p.transform().set_local_scale({2, 2, 1});
+    p.transform().set_local_euler_deg({0, 0, 90});
+    auto& c = w.create_object("c", &p);
+    c.transform().set_local_position({1, 0, 0});
+    auto pos = c.transform().position();
+    EXPECT_NEAR(pos.x, 10, 1e-4);
+    EXPECT_NEAR(pos.y, 2, 1e-4);
+    c.transform().set_position({0, 0, 0});
+    EXPECT_NEAR(c.transform().position().x, 0, 1e-4);
+    EXPECT_NEAR(c.transform().euler_deg().z, 90, 1e-3);
+}
+
+}  // namespace
