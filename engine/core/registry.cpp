@@ -12,6 +12,7 @@ const char* to_string(Value::Type t) {
         case Value::Type::String: return "a string";
         case Value::Type::List: return "a list";
         case Value::Type::Object: return "an object reference";
+        case Value::Type::Map: return "a record";
     }
     return "?";
 }

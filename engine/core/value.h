@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -11,7 +12,9 @@ namespace engine {
 class GameObject;
 
 struct Value {
-    enum class Type { Null, Bool, Number, String, List, Object };
+    // Object: a reference to a scene object. Map: a record of named values (for example a
+    // button's binding).
+    enum class Type { Null, Bool, Number, String, List, Object, Map };
     Type type = Type::Null;
     bool boolean = false;
     double number = 0;
@@ -19,6 +22,14 @@ struct Value {
     std::vector<Value> list;
     // For Type::Object: a scene object, resolved by the loader (nullptr: a null reference).
     GameObject* object = nullptr;
+    std::vector<std::pair<std::string, Value>> map;
+
+    // The member of a Map with this name, or nullptr.
+    const Value* member(const std::string& name) const {
+        for (auto& [k, v] : map)
+            if (k == name) return &v;
+        return nullptr;
+    }
 
     static Value null() { return {}; }
     static Value of_bool(bool b) { Value v; v.type = Type::Bool; v.boolean = b; return v; }
@@ -26,6 +37,7 @@ struct Value {
     static Value of_string(std::string s) { Value v; v.type = Type::String; v.text = std::move(s); return v; }
     static Value of_list(std::vector<Value> l) { Value v; v.type = Type::List; v.list = std::move(l); return v; }
     static Value of_object(GameObject* o) { Value v; v.type = Type::Object; v.object = o; return v; }
+    static Value of_map(std::vector<std::pair<std::string, Value>> m) { Value v; v.type = Type::Map; v.map = std::move(m); return v; }
 };
 
 const char* to_string(Value::Type t);
