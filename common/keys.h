@@ -9,4 +9,8 @@ inline constexpr const char* kSelectedUssrGun = "SETTED_WP_GUN";
 inline constexpr const char* kSelectedNatoGun = "SETTED_NATO_GUN";
 inline constexpr const char* kSelectedArmour = "SETTED_ARMOR";
 
+// The gun scale of each side's soldier, written when a level starts (integer).
+inline constexpr const char* kGunScaleUssr = "SCALE";
+inline constexpr const char* kGunScaleNato = "SCALE_NT";
+
 }  // namespace common::keys
