@@ -130,6 +130,7 @@ struct PreferenceStore::Impl {
     std::map<std::string, Entry, std::less<>> pending;
     std::string error;
     bool error_logged = false;
+    std::function<void(std::string_view)> listener;
 
     ~Impl() { close(); }
 
@@ -289,6 +290,7 @@ struct PreferenceStore::Impl {
     }
 
     void set(std::string_view key, Entry e) {
+        if (listener) listener(key);
         std::string k(key);
         pending[k] = e;
         values[std::move(k)] = std::move(e);
@@ -376,6 +378,10 @@ void PreferenceStore::end_frame(World& world) {
         world.log().write("PreferenceStore: cannot write " + impl_->path + ": " + impl_->error +
                           " (the writes are kept and tried again)");
     }
+}
+
+void PreferenceStore::set_write_listener(std::function<void(std::string_view)> listener) {
+    impl_->listener = std::move(listener);
 }
 
 bool PreferenceStore::has_pending() const { return !impl_->pending.empty(); }

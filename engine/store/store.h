@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ public:
     void end_frame(World&) override;
     bool has_pending() const;
     const std::string& last_error() const;
+
+    // Called with the key of every write as it is made (tools, tests of write order).
+    void set_write_listener(std::function<void(std::string_view key)> listener);
 
     // "" for an in-memory store.
     const std::string& path() const;
