@@ -171,6 +171,7 @@ struct PhysicsSystem::Impl {
         def.enabled = o.active_in_hierarchy();
         def.userData.pointer = reinterpret_cast<uintptr_t>(b);
         b->body = b2.CreateBody(&def);
+        b->before = b->body->GetTransform();
         bodies.push_back(std::move(owned));
         return b;
     }
@@ -404,6 +405,12 @@ struct PhysicsSystem::Impl {
 
     // ---- the step ----
 
+    static bool has_solid(const Body& b) {
+        for (auto& s : b.shapes)
+            if (s->on() && !s->trigger) return true;
+        return false;
+    }
+
     void compact() {
         std::erase_if(bodies, [](const std::unique_ptr<Body>& b) { return b->dead; });
     }
@@ -419,7 +426,7 @@ struct PhysicsSystem::Impl {
             if (b.type == b2_staticBody || !b.body->IsEnabled()) continue;
             b.before = b.body->GetTransform();
             b2Vec2 v = b.body->GetLinearVelocity();
-            if (dt * v.Length() > kEngineMovedStepMetres) {
+            if (dt * v.Length() > kEngineMovedStepMetres && (b.type == b2_kinematicBody || !has_solid(b))) {
                 b.engine_moved = true;
                 b.engine_velocity = v;
                 b.body->SetLinearVelocity(b2Vec2(0, 0));

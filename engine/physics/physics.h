@@ -22,9 +22,11 @@ class Transform;
 // A power of two keeps every conversion between units and metres exact.
 inline constexpr float kWorldUnitsPerMetre = 256.0f;
 
-// A body that would cover more than this many metres in one step (enemy shots reach about
-// 60,000 units/s, 4.7 m a step) is moved by the engine itself rather than by Box2D, which
-// would clamp it to 2 m and keep the clamped velocity. Box2D still resolves its contacts.
+// A kinematic body, or a dynamic one with no solid collider (a shot: triggers only), that
+// would cover more than this many metres in one step is moved by the engine itself: Box2D
+// would clamp it to 2 m and keep the clamped velocity, and enemy shots reach about 60,000
+// units/s (4.7 m a step). Dynamic bodies with solid colliders stay with Box2D, whose
+// continuous collision keeps them from passing through the ground.
 inline constexpr float kEngineMovedStepMetres = 1.5f;
 
 class PhysicsSystem : public System {
