@@ -398,7 +398,8 @@ struct PhysicsSystem::Impl {
     }
 
     // A collider takes part while it has fixtures, its body is in the simulation and its
-    // object is active now (an object switched off since the last step counts as off).
+    // object is active now. An object's active flag reaches its body at the next step, so one
+    // switched off since counts as off at once, one switched on since only from that step.
     static bool takes_part(const Shape& s) {
         return s.on() && s.body->body->IsEnabled() && s.collider->game_object().active_in_hierarchy();
     }
@@ -506,12 +507,13 @@ struct PhysicsSystem::Impl {
                     Query q;
                     q.test = [&](b2Fixture* other) {
                         auto* o = reinterpret_cast<Shape*>(other->GetUserData().pointer);
-                        if (!o || o->body == &b || !takes_part(*o)) return;
+                        if (!o || o->body == &b || !takes_part(*o)) return true;
                         b2DistanceProxy theirs;
                         proxy_of(theirs, other->GetShape(), 0);
-                        if (!touching(mine, at, theirs, other->GetBody()->GetTransform())) return;
+                        if (!touching(mine, at, theirs, other->GetBody()->GetTransform())) return true;
                         if (s.seq < o->seq) found.push_back({s.seq, o->seq, &s, o});
                         else found.push_back({o->seq, s.seq, o, &s});
+                        return true;
                     };
                     b2.QueryAABB(&q, box);
                 }
@@ -522,12 +524,10 @@ struct PhysicsSystem::Impl {
         return found;
     }
 
+    // Hands each fixture whose box meets the query's to `test`, until that returns false.
     struct Query : b2QueryCallback {
-        std::function<void(b2Fixture*)> test;
-        bool ReportFixture(b2Fixture* f) override {
-            test(f);
-            return true;
-        }
+        std::function<bool(b2Fixture*)> test;
+        bool ReportFixture(b2Fixture* f) override { return test(f); }
     };
 
     // A contact is delivered only while both colliders are still on as they were when the
@@ -586,14 +586,14 @@ struct PhysicsSystem::Impl {
         b2Transform identity;
         identity.SetIdentity();
         q.test = [&](b2Fixture* f) {
-            if (hit) return;
             auto* s = reinterpret_cast<Shape*>(f->GetUserData().pointer);
-            if (!s || !takes_part(*s)) return;
+            if (!s || !takes_part(*s)) return true;
             int layer = s->collider->game_object().layer();
-            if ((mask & (1u << layer)) == 0) return;
+            if ((mask & (1u << layer)) == 0) return true;
             b2DistanceProxy theirs;
             proxy_of(theirs, f->GetShape(), 0);
             hit = touching(probe, identity, theirs, f->GetBody()->GetTransform());
+            return !hit;
         };
         b2.QueryAABB(&q, box);
         return hit;
