@@ -126,7 +126,12 @@ void BM_PhysicsFrame(benchmark::State& state) {
     auto bare = std::make_unique<BareScene>(n);
     using Clock = std::chrono::steady_clock;
     double engine_s = 0, bare_s = 0;
+    // Box2D's first step finds every pair at once and costs many ordinary ones: leave it out.
     int f = 0;
+    for (; f < 5; ++f) {
+        eng->frame(f);
+        bare->frame(f);
+    }
     for (auto _ : state) {
         auto t0 = Clock::now();
         eng->frame(f);
