@@ -147,8 +147,7 @@ void register_shot_classes() {
         .field("BA", &MoveScript1::BA)
         .field("speed", &MoveScript1::speed)
         .field("direction", &MoveScript1::direction);
-    // `touch` joins once audio clips can be read from scene files.
-    r.add<BR>("BR").field("isEnemy", &BR::isEnemy).field("EFF", &BR::EFF);
+    r.add<BR>("BR").field("isEnemy", &BR::isEnemy).field("EFF", &BR::EFF).field("touch", &BR::touch);
 }
 
 }  // namespace battle
