@@ -1,0 +1,230 @@
+#include "app/runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "app/input_script.h"
+#include "engine/core/world.h"
+#include "engine/scene/dump.h"
+#include "engine/scene/json.h"
+#include "engine/scene/scene_file.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/store.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: game --headless [--scene NAME|INDEX] [--frames N] [--dt SECONDS] [--seed N]\n"
+    "                       [--prefs FILE|:memory:] [--input FILE] [--dump FILE] [--content DIR]\n"
+    "       game --validate FILE...\n";
+
+struct Options {
+    std::optional<std::string> scene;
+    std::optional<int64_t> frames;
+    std::optional<float> dt;
+    std::optional<uint64_t> seed;
+    std::optional<std::string> prefs;
+    std::optional<std::string> input;
+    std::optional<std::string> dump;
+    std::string content = default_content_dir();
+};
+
+template <class T>
+bool parse_number(const std::string& s, T& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// Nullopt with a message on stderr for arguments that make no sense.
+std::optional<Options> parse_options(const std::vector<std::string>& args) {
+    Options o;
+    auto fail = [](const std::string& msg) -> std::optional<Options> {
+        std::fprintf(stderr, "game: %s\n%s", msg.c_str(), kUsage);
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless") continue;
+        if (i + 1 >= args.size()) return fail(a == "--help" ? "" : "missing value after " + a);
+        const std::string& v = args[++i];
+        if (a == "--scene") {
+            o.scene = v;
+        } else if (a == "--frames") {
+            int64_t n;
+            if (!parse_number(v, n) || n < 0) return fail("--frames takes a whole number of frames, not \"" + v + "\"");
+            o.frames = n;
+        } else if (a == "--dt") {
+            float d;
+            if (!parse_number(v, d) || !(d >= 0.0f && d <= 10.0f)) return fail("--dt takes seconds from 0 to 10, not \"" + v + "\"");
+            o.dt = d;
+        } else if (a == "--seed") {
+            uint64_t s;
+            if (!parse_number(v, s)) return fail("--seed takes a whole number, not \"" + v + "\"");
+            o.seed = s;
+        } else if (a == "--prefs") {
+            o.prefs = v;
+        } else if (a == "--input") {
+            o.input = v;
+        } else if (a == "--dump") {
+            o.dump = v;
+        } else if (a == "--content") {
+            o.content = v;
+        } else {
+            return fail("unknown option " + a);
+        }
+    }
+    return o;
+}
+
+bool write_text(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+// One run: the world with its store and scene manager.
+struct Session {
+    engine::World world;
+    std::unique_ptr<engine::PreferenceStore> store;
+    std::unique_ptr<engine::SceneManager> scenes;
+
+    explicit Session(uint64_t seed) : world(seed) {}
+    ~Session() {
+        // The store outlives the world's systems list.
+        if (store) world.remove_system(store.get());
+    }
+};
+
+void apply_event(Session& s, const InputEvent& e) {
+    switch (e.kind) {
+        case InputEvent::Kind::Stick:
+        case InputEvent::Kind::Key:
+        case InputEvent::Kind::Press:
+            s.world.log().write("runner: input events need the input and UI modules");
+            break;
+    }
+}
+
+}  // namespace
+
+std::string default_content_dir() {
+#ifdef GAME_SOURCE_DIR
+    return std::string(GAME_SOURCE_DIR) + "/content";
+#else
+    // This file lies in app/ of the source tree.
+    return (fs::path(__FILE__).parent_path().parent_path() / "content").string();
+#endif
+}
+
+int run_headless(const std::vector<std::string>& args) {
+    auto opts = parse_options(args);
+    if (!opts) return 2;
+
+    InputScript script;
+    if (opts->input) {
+        std::string error;
+        auto s = InputScript::read(*opts->input, error);
+        if (!s) {
+            std::fprintf(stderr, "game: %s\n", error.c_str());
+            return 2;
+        }
+        script = std::move(*s);
+    }
+    // The command line wins over the script.
+    const uint64_t seed = opts->seed ? *opts->seed : script.seed.value_or(0);
+    const float dt = opts->dt ? *opts->dt : script.dt.value_or(engine::World::kFixedStep);
+    const int64_t frames = opts->frames ? *opts->frames
+                           : script.frames ? *script.frames
+                           : !script.frame_times.empty() ? static_cast<int64_t>(script.frame_times.size())
+                                                          : 60;
+    const std::string scene = opts->scene ? *opts->scene : script.scene.value_or("0");
+
+    engine::BuildList build;
+    try {
+        build = engine::BuildList::read(opts->content);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "game: %s\n", e.what());
+        return 1;
+    }
+
+    Session s(seed);
+    s.world.log().set_echo([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    try {
+        std::string notice;
+        const std::string prefs = opts->prefs ? *opts->prefs : engine::default_prefs_path();
+        s.store = prefs == ":memory:" ? engine::PreferenceStore::in_memory() : engine::PreferenceStore::open(prefs, &notice);
+        if (!notice.empty()) s.world.log().write(notice);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "game: %s\n", e.what());
+        return 1;
+    }
+    s.scenes = std::make_unique<engine::SceneManager>(s.world, build);
+    s.world.provide(s.store.get());
+    s.world.provide(s.scenes.get());
+    s.world.add_system(s.store.get());
+
+    int index = -1;
+    std::string error;
+    bool loaded = parse_number(scene, index) ? s.scenes->load_now(index, &error) : s.scenes->load_now(scene, &error);
+    if (!loaded) {
+        std::fprintf(stderr, "game: cannot start scene %s: %s\n", scene.c_str(), error.c_str());
+        return 1;
+    }
+    // What the first creations wrote is kept even if the first frame never ends.
+    s.store->commit();
+
+    size_t next = 0;
+    int64_t ran = 0;
+    for (int64_t f = 0; f < frames && !s.world.quit_requested(); ++f) {
+        for (; next < script.events.size() && script.events[next].frame <= f; ++next) apply_event(s, script.events[next]);
+        float t = static_cast<size_t>(f) < script.frame_times.size() && !opts->dt ? script.frame_times[static_cast<size_t>(f)] : dt;
+        s.world.frame(t);
+        ++ran;
+    }
+    s.store->commit();
+    if (!s.store->last_error().empty()) {
+        std::fprintf(stderr, "game: the store could not be written: %s\n", s.store->last_error().c_str());
+        return 1;
+    }
+
+    if (opts->dump) {
+        engine::Value dump = engine::dump_world(s.world, s.scenes.get());
+        if (!write_text(*opts->dump, engine::to_json(dump, 2) + "\n")) {
+            std::fprintf(stderr, "game: cannot write the dump %s\n", opts->dump->c_str());
+            return 1;
+        }
+    }
+    std::printf("ran %lld frames; scene %s%s\n", static_cast<long long>(ran), s.scenes->active_scene_name().c_str(),
+                s.world.quit_requested() ? "; quit" : "");
+    return 0;
+}
+
+int run_validate(const std::vector<std::string>& files) {
+    if (files.empty()) {
+        std::fprintf(stderr, "game: --validate needs scene files\n%s", kUsage);
+        return 2;
+    }
+    int refused = 0;
+    for (const std::string& f : files) {
+        std::string error;
+        if (engine::SceneFile::read(f, error)) {
+            std::printf("%s: ok\n", f.c_str());
+        } else {
+            std::printf("%s\n", error.c_str());
+            ++refused;
+        }
+    }
+    return refused ? 1 : 0;
+}
+
+}  // namespace app
