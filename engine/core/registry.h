@@ -133,8 +133,11 @@ struct FieldTraits<Ref<T>> {
         else return Value::of_object(&r.raw()->game_object());
     }
     static std::string from_value(const Value& v, Ref<T>& out) {
-        if (v.type == Value::Type::Null) { out.reset(); return {}; }
-        if (v.type != Value::Type::Object || v.object == nullptr) return "expected an object reference";
+        if (v.type == Value::Type::Null || (v.type == Value::Type::Object && v.object == nullptr)) {
+            out.reset();
+            return {};
+        }
+        if (v.type != Value::Type::Object) return "expected an object reference";
         if constexpr (std::is_same_v<T, GameObject>) {
             out = v.object->ref();
         } else {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -20,10 +21,18 @@ public:
     float range = 5.0f;
     float horizontal() const { return h_; }
     float vertical() const { return v_; }
+
+    // The value for a pointer dragged `offset` screen units from the stick's centre, where
+    // `radius` is how far the handle can go: inside a circle of `range`, exactly 0 at rest.
+    Vec2 drag_value(Vec2 offset, float radius) const;
+
+    // A stick that enters the scene takes the values last given to its object's name.
+    void on_enter_world() override;
     static void describe();
 
 private:
     friend class InputSystem;
+    void apply(float h, float v);
     float h_ = 0, v_ = 0;
 };
 
@@ -36,6 +45,8 @@ public:
     bool key(Key k) const;
     // "Horizontal" and "Vertical", each in [-1, 1], from the arrow keys; unknown names read 0.
     float axis(const std::string& name) const;
+    // The values last applied for a stick name, (0, 0) when none.
+    Vec2 stick(const std::string& object_name) const;
 
     void begin_frame(World& world) override;
 

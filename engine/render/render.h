@@ -1,8 +1,12 @@
 // The drawing model: sprite renderers and orthographic cameras, and the visibility pass that
 // tells each renderer whether any camera saw it in the last frame.
+//
+// Scene names: "SpriteRenderer" and "CameraView". The camera component is registered as
+// "CameraView", not "Camera", because the game has a behaviour of its own named Camera.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -12,6 +16,11 @@ namespace engine {
 
 class SpriteRenderer : public Component {
 public:
+    SpriteRenderer() = default;
+    // A copy starts unseen: it has not been drawn by anything yet.
+    SpriteRenderer(const SpriteRenderer& other)
+        : Component(other), sprite(other.sprite), color(other.color), sorting_order(other.sorting_order), size(other.size) {}
+
     std::string sprite;          // picture name under content/pictures ("" for none)
     Color color{};
     int sorting_order = 0;
@@ -19,9 +28,12 @@ public:
     Vec2 size{1, 1};
 
     // Seen by any camera in the last visibility pass (a disabled renderer is never seen).
-    bool is_visible() const { return visible_; }
+    bool is_visible() const { return visible_ && active_and_enabled(); }
     // World-space bounds: centre and half extents, from the picture's size and the world scale.
+    // A rotated renderer gives the box around its turned rectangle.
     void bounds(Vec2& centre, Vec2& half_extents) const;
+    // The size at scale 1 that is drawn: the picture's, or `size` without a readable picture.
+    Vec2 base_size() const;
 
     static void describe();
 
@@ -48,5 +60,11 @@ public:
     void scene_started(World& world) override { update(world); }
     void update(World& world);
 };
+
+// The camera the front end draws through: the first enabled camera on an active object.
+Camera* main_camera(World& world);
+// The renderers a camera sees now, in drawing order: by sorting order, then farther (larger z)
+// first, then creation order.
+std::vector<SpriteRenderer*> sprites_in_draw_order(World& world, const Camera& camera);
 
 }  // namespace engine

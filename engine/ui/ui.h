@@ -10,18 +10,25 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/registry.h"
 
 namespace engine {
 
 class GameObject;
+class World;
 
-// A screen-space rectangle: its centre is the object's position, its size is scaled by the
-// object's scale, so a rectangle scaled along x draws a bar.
+// A screen-space rectangle: its pivot sits at the object's position, its size is scaled by the
+// object's scale, so a rectangle scaled along x draws a bar. With the pivot on the left edge
+// (0, 0.5) a bar shrinks towards its left end, and a negative scale draws it leftwards.
 class UIRect : public Component {
 public:
     Vec2 size{100, 100};
-    // Drawn rectangle: centre and size after scale.
+    Vec2 pivot{0.5f, 0.5f};  // (0, 0) the lower left corner, (1, 1) the upper right
+    // Drawn rectangle: centre and size after scale (the size is never negative).
     void screen_rect(Vec2& centre, Vec2& drawn_size) const;
+    // Turn about the depth axis in degrees, for pictures such as a loading wheel.
+    float rotation_deg() const;
+    bool contains(Vec2 screen_point) const;
     static void describe();
 };
 
@@ -52,10 +59,33 @@ class Button : public Component {
 public:
     bool interactable = true;
     std::vector<ButtonBinding> bindings;
+    // Run when the pointer lets go of the button (hold buttons: arrows, fire, jump).
+    std::vector<ButtonBinding> release_bindings;
     // A press: queued to the start of the next frame; a non-interactable or switched-off
     // button (or one on an inactive object) does nothing.
     void press();
+    // The pointer lets go: the release bindings, by the same rules as a press.
+    void release();
     static void describe();
+};
+
+// The UI objects (those with a UIRect) active in the scene, in drawing order: parents before
+// their children, top-level objects and siblings in creation order; later ones draw on top.
+std::vector<GameObject*> ui_draw_order(World& world);
+// The topmost UI object under a screen point that catches the pointer (one with an enabled
+// image, text or button), or missing.
+Ref<GameObject> ui_hit(World& world, Vec2 screen_point);
+// The button that a pointer at this point presses: the one on the hit object or its nearest
+// parent with a button (a text on a button presses the button), or missing.
+Ref<Button> button_at(World& world, Vec2 screen_point);
+
+// Scene form of a binding: {"target": <object>, "class": "...", "operation": "...",
+// "argument": <whole number>} with "argument" optional.
+template <>
+struct FieldTraits<ButtonBinding> {
+    static Value to_value(const ButtonBinding& b);
+    static std::string from_value(const Value& v, ButtonBinding& out);
+    static void remap(ButtonBinding& b, const RefMap& map) { FieldTraits<Ref<GameObject>>::remap(b.target, map); }
 };
 
 }  // namespace engine
