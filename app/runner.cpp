@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "app/input_script.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/render/render.h"
+#include "engine/ui/ui.h"
 #include "engine/scene/dump.h"
 #include "engine/scene/json.h"
 #include "engine/scene/scene_file.h"
@@ -95,23 +99,44 @@ bool write_text(const std::string& path, const std::string& text) {
 // One run: the world with its store and scene manager.
 struct Session {
     engine::World world;
+    engine::InputSystem input;
+    engine::VisibilitySystem visibility;
     std::unique_ptr<engine::PreferenceStore> store;
     std::unique_ptr<engine::SceneManager> scenes;
 
     explicit Session(uint64_t seed) : world(seed) {}
     ~Session() {
-        // The store outlives the world's systems list.
+        world.clear();
         if (store) world.remove_system(store.get());
     }
 };
 
-void apply_event(Session& s, const InputEvent& e) {
+engine::Key key_of(const std::string& name) {
+    static const std::map<std::string, engine::Key> keys = {
+        {"Left", engine::Key::Left}, {"Right", engine::Key::Right}, {"Up", engine::Key::Up},
+        {"Down", engine::Key::Down}, {"Space", engine::Key::Space}, {"Escape", engine::Key::Escape}};
+    return keys.at(name);  // the script's reader admits only these names
+}
+
+// A press goes to the first live object of that name that carries a button.
+void press(engine::World& world, const InputEvent& e) {
+    for (engine::GameObject* o : world.objects()) {
+        if (o->name() != e.name) continue;
+        auto b = o->get_component<engine::Button>();
+        if (!b.valid()) continue;
+        if (!b->interactable || !b->active_and_enabled())
+            world.log().write("runner: frame " + std::to_string(e.frame) + ": button " + e.name + " cannot be pressed now");
+        b->press();
+        return;
+    }
+    world.log().write("runner: frame " + std::to_string(e.frame) + ": no button named " + e.name);
+}
+
+void apply_event(engine::World& world, engine::InputSystem& input, const InputEvent& e) {
     switch (e.kind) {
-        case InputEvent::Kind::Stick:
-        case InputEvent::Kind::Key:
-        case InputEvent::Kind::Press:
-            s.world.log().write("runner: input events need the input and UI modules");
-            break;
+        case InputEvent::Kind::Stick: input.set_stick(e.name, e.h, e.v); break;
+        case InputEvent::Kind::Key: input.set_key(key_of(e.name), e.held); break;
+        case InputEvent::Kind::Press: press(world, e); break;
     }
 }
 
@@ -169,8 +194,12 @@ int run_headless(const std::vector<std::string>& args) {
         return 1;
     }
     s.scenes = std::make_unique<engine::SceneManager>(s.world, build);
+    s.world.provide(&s.input);
+    s.world.provide(&s.visibility);
     s.world.provide(s.store.get());
     s.world.provide(s.scenes.get());
+    s.world.add_system(&s.input);
+    s.world.add_system(&s.visibility);
     s.world.add_system(s.store.get());
 
     int index = -1;
@@ -186,7 +215,8 @@ int run_headless(const std::vector<std::string>& args) {
     size_t next = 0;
     int64_t ran = 0;
     for (int64_t f = 0; f < frames && !s.world.quit_requested(); ++f) {
-        for (; next < script.events.size() && script.events[next].frame <= f; ++next) apply_event(s, script.events[next]);
+        for (; next < script.events.size() && script.events[next].frame <= f; ++next)
+            apply_event(s.world, s.input, script.events[next]);
         float t = static_cast<size_t>(f) < script.frame_times.size() && !opts->dt ? script.frame_times[static_cast<size_t>(f)] : dt;
         s.world.frame(t);
         ++ran;
