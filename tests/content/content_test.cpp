@@ -105,6 +105,25 @@ TEST_F(ContentTest, HeadlessRunGoesFromBootToSandboxAndSeedsTheStore) {
     EXPECT_EQ(s->keys().size(), 14u);
 }
 
+// A recorded session (seed, scene, every frame's time, presses) replays to the same state.
+TEST_F(ContentTest, ScriptWithFrameTimesReplaysExactly) {
+    std::ofstream(dir / "session.json") << R"({"seed": 5, "scene": "sandbox", "frame_times": [0.016, 0.034, 0.017, 0.05, 0.016],
+        "events": [{"frame": 1, "stick": "MoveStick", "h": 3, "v": -1}, {"frame": 2, "press": "RetryButton"}]})";
+    std::string dumps[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string dump = (dir / ("dump" + std::to_string(i) + ".json")).string();
+        Result r = run("--headless --prefs :memory: --input '" + (dir / "session.json").string() + "' --dump '" + dump + "'");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("ran 5 frames; scene sandbox"), std::string::npos) << r.output;
+        dumps[i] = read_file(dump);
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    std::string error;
+    auto d = engine::parse_json(dumps[0], error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_NEAR(d->member("time")->number, 0.133, 1e-6);  // the script's frame times, not --dt
+}
+
 TEST_F(ContentTest, RefusedStartIsAnErrorWithAMessage) {
     struct Case {
         std::string args;
@@ -115,6 +134,8 @@ TEST_F(ContentTest, RefusedStartIsAnErrorWithAMessage) {
     std::ofstream(dir / "c/build.json") << R"({"scenes": ["broken"]})";
     std::ofstream(dir / "c/scenes/broken.json") << R"({"objects": [{"name": 3}]})";
     fs::create_directories(dir / "folder.sqlite");
+    std::ofstream(dir / "bad_key.json") << R"({"events": [{"frame": 1, "key": "Jump", "held": true}]})";
+    std::ofstream(dir / "bad_stick.json") << R"({"events": [{"frame": 1, "stick": "MoveStick", "h": "left"}]})";
     const Case cases[] = {
         {"--headless --prefs :memory: --content '" + (dir / "c").string() + "'", 1, "broken.json: objects[0].name: expected a string"},
         {"--headless --prefs :memory: --scene nowhere", 1, "no scene named \"nowhere\""},
@@ -123,6 +144,8 @@ TEST_F(ContentTest, RefusedStartIsAnErrorWithAMessage) {
         {"--headless --frames many", 2, "--frames takes a whole number"},
         {"--headless --bogus 1", 2, "unknown option --bogus"},
         {"--headless --input '" + (dir / "none.json").string() + "'", 2, "none.json: cannot read"},
+        {"--headless --input '" + (dir / "bad_key.json").string() + "'", 2, "bad_key.json: events[0].key: unknown key \"Jump\""},
+        {"--headless --input '" + (dir / "bad_stick.json").string() + "'", 2, "bad_stick.json: events[0].h: expected a number"},
     };
     for (const Case& c : cases) {
         Result r = run(c.args);
