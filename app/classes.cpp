@@ -1,11 +1,11 @@
 #include "app/runner.h"
 #include "campaign/campaign.h"
-#include "engine/app/media_register.h"
+#include "engine/app/engine.h"
 
 namespace app {
 
 void register_game_classes() {
-    engine::register_media_classes();
+    engine::register_engine_classes();
     campaign::register_classes();
 }
 

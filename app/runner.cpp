@@ -11,9 +11,9 @@
 #include <stdexcept>
 
 #include "app/input_script.h"
+#include "engine/app/engine.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/render/render.h"
 #include "engine/ui/ui.h"
 #include "engine/scene/dump.h"
 #include "engine/scene/json.h"
@@ -96,21 +96,6 @@ bool write_text(const std::string& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
-// One run: the world with its store and scene manager.
-struct Session {
-    engine::World world;
-    engine::InputSystem input;
-    engine::VisibilitySystem visibility;
-    std::unique_ptr<engine::PreferenceStore> store;
-    std::unique_ptr<engine::SceneManager> scenes;
-
-    explicit Session(uint64_t seed) : world(seed) {}
-    ~Session() {
-        world.clear();
-        if (store) world.remove_system(store.get());
-    }
-};
-
 engine::Key key_of(const std::string& name) {
     static const std::map<std::string, engine::Key> keys = {
         {"Left", engine::Key::Left}, {"Right", engine::Key::Right}, {"Up", engine::Key::Up},
@@ -174,68 +159,54 @@ int run_headless(const std::vector<std::string>& args) {
                                                           : 60;
     const std::string scene = opts->scene ? *opts->scene : script.scene.value_or("0");
 
-    engine::BuildList build;
+    std::unique_ptr<engine::Engine> eng;
     try {
-        build = engine::BuildList::read(opts->content);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "game: %s\n", e.what());
-        return 1;
-    }
-
-    Session s(seed);
-    s.world.log().set_echo([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-    try {
-        std::string notice;
         const std::string prefs = opts->prefs ? *opts->prefs : engine::default_prefs_path();
-        s.store = prefs == ":memory:" ? engine::PreferenceStore::in_memory() : engine::PreferenceStore::open(prefs, &notice);
-        if (!notice.empty()) s.world.log().write(notice);
+        eng = std::make_unique<engine::Engine>(engine::Engine::Options{opts->content, prefs == ":memory:" ? "" : prefs, seed});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "game: %s\n", e.what());
         return 1;
     }
-    s.scenes = std::make_unique<engine::SceneManager>(s.world, build);
-    s.world.provide(&s.input);
-    s.world.provide(&s.visibility);
-    s.world.provide(s.store.get());
-    s.world.provide(s.scenes.get());
-    s.world.add_system(&s.input);
-    s.world.add_system(&s.visibility);
-    s.world.add_system(s.store.get());
+    if (!eng->store_notice().empty()) std::fprintf(stderr, "%s\n", eng->store_notice().c_str());
+    engine::World& world = eng->world();
+    engine::SceneManager& scenes = eng->scenes();
+    engine::PreferenceStore& store = eng->store();
+    world.log().set_echo([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
 
     int index = -1;
     std::string error;
-    bool loaded = parse_number(scene, index) ? s.scenes->load_now(index, &error) : s.scenes->load_now(scene, &error);
+    bool loaded = parse_number(scene, index) ? scenes.load_now(index, &error) : scenes.load_now(scene, &error);
     if (!loaded) {
         std::fprintf(stderr, "game: cannot start scene %s: %s\n", scene.c_str(), error.c_str());
         return 1;
     }
     // What the first creations wrote is kept even if the first frame never ends.
-    s.store->commit();
+    store.commit();
 
     size_t next = 0;
     int64_t ran = 0;
-    for (int64_t f = 0; f < frames && !s.world.quit_requested(); ++f) {
+    for (int64_t f = 0; f < frames && !world.quit_requested(); ++f) {
         for (; next < script.events.size() && script.events[next].frame <= f; ++next)
-            apply_event(s.world, s.input, script.events[next]);
+            apply_event(world, eng->input(), script.events[next]);
         float t = static_cast<size_t>(f) < script.frame_times.size() && !opts->dt ? script.frame_times[static_cast<size_t>(f)] : dt;
-        s.world.frame(t);
+        world.frame(t);
         ++ran;
     }
-    s.store->commit();
-    if (!s.store->last_error().empty()) {
-        std::fprintf(stderr, "game: the store could not be written: %s\n", s.store->last_error().c_str());
+    store.commit();
+    if (!store.last_error().empty()) {
+        std::fprintf(stderr, "game: the store could not be written: %s\n", store.last_error().c_str());
         return 1;
     }
 
     if (opts->dump) {
-        engine::Value dump = engine::dump_world(s.world, s.scenes.get());
+        engine::Value dump = engine::dump_world(world, &scenes);
         if (!write_text(*opts->dump, engine::to_json(dump, 2) + "\n")) {
             std::fprintf(stderr, "game: cannot write the dump %s\n", opts->dump->c_str());
             return 1;
         }
     }
-    std::printf("ran %lld frames; scene %s%s\n", static_cast<long long>(ran), s.scenes->active_scene_name().c_str(),
-                s.world.quit_requested() ? "; quit" : "");
+    std::printf("ran %lld frames; scene %s%s\n", static_cast<long long>(ran), scenes.active_scene_name().c_str(),
+                world.quit_requested() ? "; quit" : "");
     return 0;
 }
 

@@ -9,12 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/engine.h"
+#include "engine/app/services.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/scene/dump.h"
 #include "engine/scene/json.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/store/store.h"
 
 namespace {
 
@@ -334,6 +340,52 @@ TEST(Dump, ShowsObjectsFieldsAndLog) {
                              R"("rotation":45)", R"("type":"Mover","enabled":true,"fields":{"Speed":0.1,)",
                              R"("target":{"ref":"B"})", R"("name":"B","tag":"Untagged","active":false)", R"("log":["hello"])"})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the frame count into the store every frame, and reads the stick it is given.
+struct FrameWriter : engine::Behaviour {
+    float seen_h = 0;
+    void on_frame() override {
+        engine::prefs(world()).set_int("frame", static_cast<int32_t>(world().frame_count()));
+        seen_h = engine::input(world()).stick("Stick").x;
+    }
+};
+
+TEST(EngineWiring, ServicesAndSystemsInLoopOrder) {
+    engine::register_engine_classes();
+    engine::Registry::global().add<FrameWriter>("FrameWriter");
+    fs::path dir = fs::temp_directory_path() / ("engine_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "build.json") << R"({"scenes": ["one"]})";
+    std::ofstream(dir / "scenes/one.json") << R"({"objects": [
+        {"name": "Writer", "components": [{"type": "FrameWriter"}, {"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}]}]})";
+    const std::string prefs = (dir / "prefs.sqlite").string();
+    {
+        engine::Engine eng({dir.string(), prefs, 3});
+        World& w = eng.world();
+        EXPECT_EQ(&engine::physics(w), &eng.physics());
+        EXPECT_EQ(&engine::input(w), &eng.input());
+        EXPECT_EQ(&engine::prefs(w), &eng.store());
+        EXPECT_EQ(&engine::scenes(w), &eng.scenes());
+        EXPECT_EQ(&engine::ads(w), &eng.ads());
+        EXPECT_EQ(w.try_service<engine::VisibilitySystem>(), &eng.visibility());
+        ASSERT_TRUE(eng.scenes().load_now(0));
+        eng.input().set_stick("Stick", 2, 0);
+        w.frame(0.02f);
+        auto& fw = *w.find_by_name("Writer")->get_component<FrameWriter>();
+        EXPECT_EQ(fw.seen_h, 2.0f);  // input applies before the frame's hooks
+        EXPECT_FALSE(eng.store().has_pending());  // committed at the frame's end
+        EXPECT_EQ(engine::PreferenceStore::open(prefs)->get_int("frame"), 1);
+        eng.store().set_int("late", 9);  // pending when the engine goes: committed then
+    }
+    auto s = engine::PreferenceStore::open(prefs);
+    EXPECT_EQ(s->get_int("late"), 9);
+    fs::remove_all(dir);
 }
 
 }  // namespace
