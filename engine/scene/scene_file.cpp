@@ -264,12 +264,13 @@ std::unique_ptr<SceneFile> SceneFile::parse(const std::string& file_name, std::s
     f->file_name_ = file_name;
     f->name_ = std::filesystem::path(file_name).stem().string();
     f->doc_ = std::make_unique<Doc>();
-    try {
-        f->doc_->json = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        error = file_name + ": " + detail::describe_parse_error(e, text);
+    std::string syntax;
+    auto doc = detail::parse_document(text, syntax);
+    if (!doc) {
+        error = file_name + ": " + syntax;
         return nullptr;
     }
+    f->doc_->json = std::move(*doc);
     // A trial build into a world of its own checks everything, field values included,
     // before any live world sees the scene.
     try {

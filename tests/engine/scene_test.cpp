@@ -139,6 +139,10 @@ TEST(SceneFile, RefusedFilesNameTheFileAndThePlace) {
         EXPECT_EQ(e.rfind(c.message, 0), 0u) << "got: " << e << "\nwant: " << c.message;
         EXPECT_EQ(e.find('\n'), std::string::npos) << e;  // one line
     }
+    // Nesting deep enough to exhaust the stack of a recursive walk is refused, not followed.
+    std::string deep = R"({"objects": [{"components": [{"type": "Mover", "list": )" + std::string(100000, '[') +
+                       std::string(100000, ']') + "}]}]}";
+    EXPECT_EQ(refusal("deep.json", deep), "deep.json: nested deeper than 64 levels");
 }
 
 TEST(SceneFile, ReferencesTemplatesAndTransformsResolve) {
