@@ -10,7 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "app/input_script.h"
+#include "engine/scene/input_script.h"
 #include "engine/app/engine.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -104,7 +104,7 @@ engine::Key key_of(const std::string& name) {
 }
 
 // A press goes to the first live object of that name that carries a button.
-void press(engine::World& world, const InputEvent& e) {
+void press(engine::World& world, const engine::InputEvent& e) {
     for (engine::GameObject* o : world.objects()) {
         if (o->name() != e.name) continue;
         auto b = o->get_component<engine::Button>();
@@ -117,11 +117,11 @@ void press(engine::World& world, const InputEvent& e) {
     world.log().write("runner: frame " + std::to_string(e.frame) + ": no button named " + e.name);
 }
 
-void apply_event(engine::World& world, engine::InputSystem& input, const InputEvent& e) {
+void apply_event(engine::World& world, engine::InputSystem& input, const engine::InputEvent& e) {
     switch (e.kind) {
-        case InputEvent::Kind::Stick: input.set_stick(e.name, e.h, e.v); break;
-        case InputEvent::Kind::Key: input.set_key(key_of(e.name), e.held); break;
-        case InputEvent::Kind::Press: press(world, e); break;
+        case engine::InputEvent::Kind::Stick: input.set_stick(e.name, e.h, e.v); break;
+        case engine::InputEvent::Kind::Key: input.set_key(key_of(e.name), e.held); break;
+        case engine::InputEvent::Kind::Press: press(world, e); break;
     }
 }
 
@@ -140,10 +140,10 @@ int run_headless(const std::vector<std::string>& args) {
     auto opts = parse_options(args);
     if (!opts) return 2;
 
-    InputScript script;
+    engine::InputScript script;
     if (opts->input) {
         std::string error;
-        auto s = InputScript::read(*opts->input, error);
+        auto s = engine::InputScript::read(*opts->input, error);
         if (!s) {
             std::fprintf(stderr, "game: %s\n", error.c_str());
             return 2;

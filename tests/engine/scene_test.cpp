@@ -14,6 +14,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/scene/dump.h"
+#include "engine/scene/input_script.h"
 #include "engine/scene/json.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
@@ -393,6 +394,58 @@ TEST(EngineWiring, ServicesAndSystemsInLoopOrder) {
     auto s = engine::PreferenceStore::open(prefs);
     EXPECT_EQ(s->get_int("late"), 9);
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputScript, ReadsWhatItWritesAndRefusesWithThePlace) {
+    engine::InputScript s;
+    s.seed = 99;
+    s.scene = "sandbox";
+    s.frame_times = {0.016f, 0.1f, 0.0333f};
+    s.events = {{0, engine::InputEvent::Kind::Stick, "MoveStick", 4.5f, -1.25f, false},
+                {1, engine::InputEvent::Kind::Key, "Space", 0, 0, true},
+                {2, engine::InputEvent::Kind::Press, "Play \"now\"", 0, 0, false}};
+    std::string error;
+    auto back = engine::InputScript::parse("rec.json", s.to_json(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->seed, s.seed);
+    EXPECT_EQ(back->scene, s.scene);
+    EXPECT_EQ(back->frame_times, s.frame_times);  // every frame's time exactly, for replay
+    ASSERT_EQ(back->events.size(), 3u);
+    EXPECT_EQ(back->events[0].h, 4.5f);
+    EXPECT_EQ(back->events[0].v, -1.25f);
+    EXPECT_TRUE(back->events[1].held);
+    EXPECT_EQ(back->events[2].name, "Play \"now\"");
+
+    // Events apply in frame order, file order within a frame.
+    auto sorted = engine::InputScript::parse("s.json", R"({"events": [{"frame": 5, "press": "B"}, {"frame": 1, "press": "A"},
+        {"frame": 5, "press": "C"}]})", error);
+    ASSERT_TRUE(sorted) << error;
+    EXPECT_EQ(sorted->events[0].name, "A");
+    EXPECT_EQ(sorted->events[1].name, "B");
+    EXPECT_EQ(sorted->events[2].name, "C");
+
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {R"({"events": [{"press": "A"}]})", "s.json: events[0]: an event needs a \"frame\""},
+             {R"({"events": [{"frame": -1, "press": "A"}]})", "s.json: events[0].frame: expected a whole number"},
+             {R"({"events": [{"frame": 1, "press": "A", "key": "Up"}]})", "s.json: events[0]: an event has exactly one of"},
+             {R"({"events": [{"frame": 1, "key": "Up"}]})", "s.json: events[0].held: expected true or false"},
+             {R"({"events": [{"frame": 1, "stick": "S", "h": 1e300}]})", "s.json: events[0].h: expected a finite number"},
+             {R"({"events": [{"frame": 1, "press": "A", "when": 3}]})", "s.json: events[0].when: unknown key of this event"},
+             {R"({"frame_times": [0.02, -1]})", "s.json: frame_times[1]: expected a frame time"},
+             {R"({"sead": 1})", "s.json: sead: unknown key of an input script"},
+             {R"({"seed": 1.5})", "s.json: seed: expected a whole number"},
+         }) {
+        EXPECT_FALSE(engine::InputScript::parse("s.json", c.text, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
 }
 
 }  // namespace

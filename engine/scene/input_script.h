@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace engine {
 
 struct InputEvent {
     enum class Kind { Stick, Key, Press };
@@ -51,4 +51,4 @@ struct InputScript {
 // The key names a script uses: "Left", "Right", "Up", "Down", "Space", "Escape".
 bool is_key_name(const std::string& name);
 
-}  // namespace app
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "app/input_script.h"
+#include "engine/scene/input_script.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "engine/core/value.h"
 #include "engine/scene/json.h"
 
-namespace app {
+namespace engine {
 
 namespace {
 
@@ -172,4 +172,4 @@ std::string InputScript::to_json() const {
     return engine::to_json(Value::of_map(std::move(top)), 2) + "\n";
 }
 
-}  // namespace app
+}  // namespace engine
