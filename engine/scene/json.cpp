@@ -31,6 +31,23 @@ std::string describe_parse_error(const nlohmann::ordered_json::parse_error& e, s
     return "line " + std::to_string(line) + ", column " + std::to_string(col) + ": " + reason;
 }
 
+std::optional<nlohmann::ordered_json> parse_document(std::string_view text, std::string& error) {
+    struct TooDeep {};
+    using J = nlohmann::ordered_json;
+    J::parser_callback_t limit = [](int depth, J::parse_event_t, J&) -> bool {
+        if (depth > kMaxDepth) throw TooDeep{};
+        return true;
+    };
+    try {
+        return J::parse(text.begin(), text.end(), limit);
+    } catch (const J::parse_error& e) {
+        error = describe_parse_error(e, text);
+    } catch (const TooDeep&) {
+        error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    }
+    return std::nullopt;
+}
+
 Value plain_value(const nlohmann::ordered_json& j) {
     using J = nlohmann::ordered_json;
     switch (j.type()) {
@@ -99,13 +116,9 @@ nlohmann::ordered_json to_json_tree(const Value& v) {
 }  // namespace detail
 
 std::optional<Value> parse_json(std::string_view text, std::string& error) {
-    try {
-        auto j = nlohmann::ordered_json::parse(text.begin(), text.end());
-        return detail::plain_value(j);
-    } catch (const nlohmann::ordered_json::parse_error& e) {
-        error = detail::describe_parse_error(e, text);
-        return std::nullopt;
-    }
+    auto j = detail::parse_document(text, error);
+    if (!j) return std::nullopt;
+    return detail::plain_value(*j);
 }
 
 std::string to_json(const Value& v, int indent) {

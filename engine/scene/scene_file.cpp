@@ -1,6 +1,8 @@
 #include "engine/scene/scene_file.h"
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <map>
 #include <set>
@@ -57,15 +59,19 @@ std::string want_string(const Json& obj, const char* key, const std::string& pla
     return j->get<std::string>();
 }
 
+float want_float(const Json& j, const std::string& place) {
+    if (!j.is_number()) throw Refusal{place, "expected a number"};
+    double d = j.get<double>();
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) throw Refusal{place, "number out of range"};
+    return static_cast<float>(d);
+}
+
 // 2 or 3 numbers ([x, y] takes z = `z`).
 Vec3 want_vec3(const Json& j, const std::string& place, float z) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3)
         throw Refusal{place, "expected a list of 2 or 3 numbers"};
     float f[3] = {0, 0, z};
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) throw Refusal{index_place(place, i), "expected a number"};
-        f[i] = j[i].get<float>();
-    }
+    for (size_t i = 0; i < j.size(); ++i) f[i] = want_float(j[i], index_place(place, i));
     return {f[0], f[1], f[2]};
 }
 
@@ -149,7 +155,7 @@ private:
                 } else if (k == "scale") {
                     g.transform().set_local_scale(want_vec3(v, kp, 1));
                 } else if (k == "rotation") {
-                    if (v.is_number()) g.transform().set_local_rotation(Quat::from_z_deg(v.get<float>()));
+                    if (v.is_number()) g.transform().set_local_rotation(Quat::from_z_deg(want_float(v, kp)));
                     else if (v.is_array() && v.size() == 3) {
                         Vec3 r = want_vec3(v, kp, 0);
                         g.transform().set_local_rotation(Quat::from_euler_deg(r.x, r.y, r.z));
@@ -264,12 +270,13 @@ std::unique_ptr<SceneFile> SceneFile::parse(const std::string& file_name, std::s
     f->file_name_ = file_name;
     f->name_ = std::filesystem::path(file_name).stem().string();
     f->doc_ = std::make_unique<Doc>();
-    try {
-        f->doc_->json = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        error = file_name + ": " + detail::describe_parse_error(e, text);
+    std::string syntax;
+    auto doc = detail::parse_document(text, syntax);
+    if (!doc) {
+        error = file_name + ": " + syntax;
         return nullptr;
     }
+    f->doc_->json = std::move(*doc);
     // A trial build into a world of its own checks everything, field values included,
     // before any live world sees the scene.
     try {

@@ -19,17 +19,15 @@ BuildList BuildList::read(const std::string& content_dir) {
     std::ostringstream text;
     text << in.rdbuf();
     std::string s = text.str();
-    nlohmann::ordered_json j;
-    try {
-        j = nlohmann::ordered_json::parse(s);
-    } catch (const nlohmann::ordered_json::parse_error& e) {
-        throw std::runtime_error("build.json: " + detail::describe_parse_error(e, s));
-    }
-    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+    std::string syntax;
+    auto doc = detail::parse_document(s, syntax);
+    if (!doc) throw std::runtime_error("build.json: " + syntax);
+    const nlohmann::ordered_json& j = *doc;
+    if (!j.is_object() || !j.contains("scenes") || !j.at("scenes").is_array())
         throw std::runtime_error("build.json: expected {\"scenes\": [names...]}");
     BuildList b;
     b.scenes_dir = (fs::path(content_dir) / "scenes").string();
-    const auto& list = j["scenes"];
+    const auto& list = j.at("scenes");
     for (size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_string() || list[i].get<std::string>().empty())
             throw std::runtime_error("build.json: scenes[" + std::to_string(i) + "]: expected a scene name");

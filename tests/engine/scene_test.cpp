@@ -9,12 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/engine.h"
+#include "engine/app/services.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/scene/dump.h"
+#include "engine/scene/input_script.h"
 #include "engine/scene/json.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/store/store.h"
 
 namespace {
 
@@ -109,6 +116,9 @@ TEST(SceneFile, RefusedFilesNameTheFileAndThePlace) {
         {R"({"objects": [{}, {}, {}, {"components": [{"type": "Marker"}, {"type": "Mover", "Speed": "fast"}]}]})",
          "level-1.json: objects[3].components[1].Speed: expected a number"},
         {R"({"objects": [{"components": [{"type": "Mover", "hp": 1.5}]}]})", "level-1.json: objects[0].components[0].hp: expected a whole number"},
+        {R"({"objects": [{"components": [{"type": "Mover", "Speed": 1e300}]}]})", "level-1.json: objects[0].components[0].Speed: number out of range"},
+        {R"({"objects": [{"components": [{"type": "Mover", "offset": [0, -1e39]}]}]})", "level-1.json: objects[0].components[0].offset: number out of range"},
+        {R"({"objects": [{"transform": {"rotation": 1e39}}]})", "level-1.json: objects[0].transform.rotation: number out of range"},
         {R"({"objects": [{"components": [{"type": "Mover", "flag": 1}]}]})", "level-1.json: objects[0].components[0].flag: expected true or false"},
         {R"({"objects": [{"components": [{"type": "Mover", "enabled": "yes"}]}]})", "level-1.json: objects[0].components[0].enabled: expected true or false"},
         {R"({"objects": [{"components": [{"type": "Mover", "list": [1, 2, "x"]}]}]})", "level-1.json: objects[0].components[0].list[2]: expected a number"},
@@ -133,6 +143,10 @@ TEST(SceneFile, RefusedFilesNameTheFileAndThePlace) {
         EXPECT_EQ(e.rfind(c.message, 0), 0u) << "got: " << e << "\nwant: " << c.message;
         EXPECT_EQ(e.find('\n'), std::string::npos) << e;  // one line
     }
+    // Nesting deep enough to exhaust the stack of a recursive walk is refused, not followed.
+    std::string deep = R"({"objects": [{"components": [{"type": "Mover", "list": )" + std::string(100000, '[') +
+                       std::string(100000, ']') + "}]}]}";
+    EXPECT_EQ(refusal("deep.json", deep), "deep.json: nested deeper than 64 levels");
 }
 
 TEST(SceneFile, ReferencesTemplatesAndTransformsResolve) {
@@ -334,6 +348,104 @@ TEST(Dump, ShowsObjectsFieldsAndLog) {
                              R"("rotation":45)", R"("type":"Mover","enabled":true,"fields":{"Speed":0.1,)",
                              R"("target":{"ref":"B"})", R"("name":"B","tag":"Untagged","active":false)", R"("log":["hello"])"})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the frame count into the store every frame, and reads the stick it is given.
+struct FrameWriter : engine::Behaviour {
+    float seen_h = 0;
+    void on_frame() override {
+        engine::prefs(world()).set_int("frame", static_cast<int32_t>(world().frame_count()));
+        seen_h = engine::input(world()).stick("Stick").x;
+    }
+};
+
+TEST(EngineWiring, ServicesAndSystemsInLoopOrder) {
+    engine::register_engine_classes();
+    engine::Registry::global().add<FrameWriter>("FrameWriter");
+    fs::path dir = fs::temp_directory_path() / ("engine_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "build.json") << R"({"scenes": ["one"]})";
+    std::ofstream(dir / "scenes/one.json") << R"({"objects": [
+        {"name": "Writer", "components": [{"type": "FrameWriter"}, {"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}]}]})";
+    const std::string prefs = (dir / "prefs.sqlite").string();
+    {
+        engine::Engine eng({dir.string(), prefs, 3});
+        World& w = eng.world();
+        EXPECT_EQ(&engine::physics(w), &eng.physics());
+        EXPECT_EQ(&engine::input(w), &eng.input());
+        EXPECT_EQ(&engine::prefs(w), &eng.store());
+        EXPECT_EQ(&engine::scenes(w), &eng.scenes());
+        EXPECT_EQ(&engine::ads(w), &eng.ads());
+        EXPECT_EQ(w.try_service<engine::VisibilitySystem>(), &eng.visibility());
+        ASSERT_TRUE(eng.scenes().load_now(0));
+        eng.input().set_stick("Stick", 2, 0);
+        w.frame(0.02f);
+        auto& fw = *w.find_by_name("Writer")->get_component<FrameWriter>();
+        EXPECT_EQ(fw.seen_h, 2.0f);  // input applies before the frame's hooks
+        EXPECT_FALSE(eng.store().has_pending());  // committed at the frame's end
+        EXPECT_EQ(engine::PreferenceStore::open(prefs)->get_int("frame"), 1);
+        eng.store().set_int("late", 9);  // pending when the engine goes: committed then
+    }
+    auto s = engine::PreferenceStore::open(prefs);
+    EXPECT_EQ(s->get_int("late"), 9);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputScript, ReadsWhatItWritesAndRefusesWithThePlace) {
+    engine::InputScript s;
+    s.seed = 99;
+    s.scene = "sandbox";
+    s.frame_times = {0.016f, 0.1f, 0.0333f};
+    s.events = {{0, engine::InputEvent::Kind::Stick, "MoveStick", 4.5f, -1.25f, false},
+                {1, engine::InputEvent::Kind::Key, "Space", 0, 0, true},
+                {2, engine::InputEvent::Kind::Press, "Play \"now\"", 0, 0, false}};
+    std::string error;
+    auto back = engine::InputScript::parse("rec.json", s.to_json(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->seed, s.seed);
+    EXPECT_EQ(back->scene, s.scene);
+    EXPECT_EQ(back->frame_times, s.frame_times);  // every frame's time exactly, for replay
+    ASSERT_EQ(back->events.size(), 3u);
+    EXPECT_EQ(back->events[0].h, 4.5f);
+    EXPECT_EQ(back->events[0].v, -1.25f);
+    EXPECT_TRUE(back->events[1].held);
+    EXPECT_EQ(back->events[2].name, "Play \"now\"");
+
+    // Events apply in frame order, file order within a frame.
+    auto sorted = engine::InputScript::parse("s.json", R"({"events": [{"frame": 5, "press": "B"}, {"frame": 1, "press": "A"},
+        {"frame": 5, "press": "C"}]})", error);
+    ASSERT_TRUE(sorted) << error;
+    EXPECT_EQ(sorted->events[0].name, "A");
+    EXPECT_EQ(sorted->events[1].name, "B");
+    EXPECT_EQ(sorted->events[2].name, "C");
+
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {R"({"events": [{"press": "A"}]})", "s.json: events[0]: an event needs a \"frame\""},
+             {R"({"events": [{"frame": -1, "press": "A"}]})", "s.json: events[0].frame: expected a whole number"},
+             {R"({"events": [{"frame": 1, "press": "A", "key": "Up"}]})", "s.json: events[0]: an event has exactly one of"},
+             {R"({"events": [{"frame": 1, "key": "Up"}]})", "s.json: events[0].held: expected true or false"},
+             {R"({"events": [{"frame": 1, "stick": "S", "h": 1e300}]})", "s.json: events[0].h: expected a finite number"},
+             {R"({"events": [{"frame": 1, "press": "A", "when": 3}]})", "s.json: events[0].when: unknown key of this event"},
+             {R"({"frame_times": [0.02, -1]})", "s.json: frame_times[1]: expected a frame time"},
+             {R"({"sead": 1})", "s.json: sead: unknown key of an input script"},
+             {R"({"seed": 1.5})", "s.json: seed: expected a whole number"},
+         }) {
+        EXPECT_FALSE(engine::InputScript::parse("s.json", c.text, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
 }
 
 }  // namespace
