@@ -1,4 +1,7 @@
-// 2D colliders: box, circle and capsule. The collision layer is the object's layer.
+// 2D colliders: box, circle and capsule. The collision layer is the object's layer. A collider
+// belongs to the Rigidbody2D on its own object (never to one on a parent); on an object without
+// one it is static ground. Sizes and offsets follow the object's world scale: a negative scale
+// mirrors the offset, the shape keeps its size.
 #pragma once
 
 #include "engine/core/component.h"
@@ -7,10 +10,14 @@
 namespace engine {
 
 class PhysicsSystem;
+namespace physics_detail {
+struct Shape;
+}
 
 class Collider2D : public Component {
 public:
     Collider2D() = default;
+    // A copy carries the original's values but no fixtures until it enters the world.
     Collider2D(const Collider2D& other);
     ~Collider2D() override;
 
@@ -24,18 +31,28 @@ public:
     void on_leave_world() override;
     void on_enabled_changed() override;
 
+    // What the physics system builds.
+    enum class Kind { Box, Circle, Capsule };
+    virtual Kind kind() const = 0;
+    // The size at scale 1 in world units; for a circle both components hold the radius.
+    virtual Vec2 extent() const = 0;
+
 protected:
     friend class PhysicsSystem;
     void shape_changed();
     Vec2 offset_{};
     bool trigger_ = false;
-    void* fixture_ = nullptr;  // the physics system's handle while in the world
+    // Set while the collider is in a world's physics system.
+    PhysicsSystem* system_ = nullptr;
+    physics_detail::Shape* shape_ = nullptr;
 };
 
 class BoxCollider2D : public Collider2D {
 public:
     Vec2 size() const { return size_; }
     void set_size(Vec2 s);
+    Kind kind() const override { return Kind::Box; }
+    Vec2 extent() const override { return size_; }
     static void describe();
 
 private:
@@ -47,6 +64,8 @@ class CircleCollider2D : public Collider2D {
 public:
     float radius() const { return radius_; }
     void set_radius(float r);
+    Kind kind() const override { return Kind::Circle; }
+    Vec2 extent() const override { return {radius_, radius_}; }
     static void describe();
 
 private:
@@ -59,6 +78,8 @@ class CapsuleCollider2D : public Collider2D {
 public:
     Vec2 size() const { return size_; }
     void set_size(Vec2 s);
+    Kind kind() const override { return Kind::Capsule; }
+    Vec2 extent() const override { return size_; }
     static void describe();
 
 private:

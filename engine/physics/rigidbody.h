@@ -1,4 +1,5 @@
-// Rigidbody2D: a simulated body. Objects without one are static ground for their colliders.
+// Rigidbody2D: a body the simulation moves. An object without one is static ground for its
+// colliders. The colliders on the same object (and only those) move with its body.
 #pragma once
 
 #include "engine/core/component.h"
@@ -7,18 +8,24 @@
 namespace engine {
 
 class PhysicsSystem;
+namespace physics_detail {
+struct Body;
+}
 
 class Rigidbody2D : public Component {
 public:
     Rigidbody2D() = default;
+    // A copy carries the original's current values but no body of its own until it enters
+    // the world.
     Rigidbody2D(const Rigidbody2D& other);
     ~Rigidbody2D() override;
 
-    // Readable and writable from any hook; a write replaces the body's current velocity.
-    Vec2 velocity() const;
+    // World units per second. Readable and writable from any hook; a write replaces the body's
+    // velocity for the next step. Reads give the result of the last step or the last write.
+    Vec2 velocity() const { return velocity_; }
     void set_velocity(Vec2 v);
     // Linear drag; a negative value is taken as 0.
-    float drag() const { return drag_; }
+    float drag() const { return drag_ > 0 ? drag_ : 0; }
     void set_drag(float d);
     float gravity_scale() const { return gravity_scale_; }
     void set_gravity_scale(float g);
@@ -28,7 +35,8 @@ public:
     // flag restores simulation.
     bool kinematic() const { return kinematic_; }
     void set_kinematic(bool k);
-    // A body that is not simulated takes part in nothing.
+    // A body that is not simulated takes part in nothing (nor do its colliders). A switched-off
+    // Rigidbody2D counts as not simulated.
     bool simulated() const { return simulated_; }
     void set_simulated(bool s);
     bool freeze_rotation() const { return freeze_rotation_; }
@@ -42,6 +50,8 @@ public:
 
 private:
     friend class PhysicsSystem;
+    void settings_changed();
+
     Vec2 velocity_{};
     float drag_ = 0;
     float gravity_scale_ = 1;
@@ -49,7 +59,9 @@ private:
     bool kinematic_ = false;
     bool simulated_ = true;
     bool freeze_rotation_ = true;
-    void* body_ = nullptr;  // the physics system's handle while in the world
+    // Set while the body is in a world's physics system.
+    PhysicsSystem* system_ = nullptr;
+    physics_detail::Body* body_ = nullptr;
 };
 
 }  // namespace engine

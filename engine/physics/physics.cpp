@@ -1,0 +1,734 @@
+// The physics system on Box2D. One Box2D body per object with a Rigidbody2D or a collider;
+// each collider is one fixture (a capsule: a box and two circles). Trigger overlaps are
+// worked out here rather than by Box2D, whose sensors miss sensor-sensor pairs and pairs
+// with no dynamic body (a kinematic shot against static ground).
+#include "engine/physics/physics.h"
+
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kToMetres = 1.0f / kWorldUnitsPerMetre;
+constexpr float kPi = 3.14159265358979323846f;
+constexpr int kVelocityIterations = 8;
+constexpr int kPositionIterations = 3;
+// Shapes are kept between these half sizes (metres): a zero-sized box would fail Box2D's
+// mass computation, and a huge one would overflow its broad phase.
+constexpr float kMinHalfExtent = 0.001f;
+constexpr float kMaxHalfExtent = 1.0e5f;
+// Positions and speeds game code hands over are kept inside these bounds (world units).
+constexpr float kMaxCoordinate = 1.0e8f;
+constexpr float kMaxSpeed = 1.0e7f;
+constexpr float kFriction = 0.4f;
+
+float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
+float clamp_abs(float v, float limit) { return std::clamp(finite_or(v, 0.0f), -limit, limit); }
+float half_extent(float world_size) {
+    return std::clamp(std::fabs(finite_or(world_size, 0.0f)) * 0.5f * kToMetres, kMinHalfExtent, kMaxHalfExtent);
+}
+b2Vec2 to_b2(Vec2 v) { return {v.x * kToMetres, v.y * kToMetres}; }
+Vec2 to_units(b2Vec2 v) { return {v.x * kWorldUnitsPerMetre, v.y * kWorldUnitsPerMetre}; }
+
+// Every transform's revision from the object up through its parents: any write to one of
+// them changes the sum, since revisions only grow.
+uint64_t chain_revision(const GameObject& o) {
+    uint64_t r = 0;
+    for (const GameObject* p = &o; p; p = p->parent()) r += p->transform().revision();
+    return r;
+}
+
+float z_angle(const Transform& t) { return t.euler_deg().z * (kPi / 180.0f); }
+
+void wake_partners(b2Body* body) {
+    for (b2ContactEdge* e = body->GetContactList(); e; e = e->next) e->other->SetAwake(true);
+}
+
+// A distance proxy of a fixture's child with the polygon skin left out, so that queries and
+// trigger overlaps see the shapes as drawn.
+void proxy_of(b2DistanceProxy& p, const b2Shape* s, int32 child) {
+    p.Set(s, child);
+    if (s->GetType() == b2Shape::e_polygon) p.m_radius = 0;
+}
+
+bool touching(const b2DistanceProxy& a, const b2Transform& xa, const b2DistanceProxy& b, const b2Transform& xb) {
+    b2DistanceInput in;
+    in.proxyA = a;
+    in.proxyB = b;
+    in.transformA = xa;
+    in.transformB = xb;
+    in.useRadii = true;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
+    return out.distance < 10.0f * b2_epsilon;
+}
+
+}  // namespace
+
+namespace physics_detail {
+
+struct Body;
+
+// One collider in the system.
+struct Shape {
+    Collider2D* collider = nullptr;
+    Body* body = nullptr;
+    std::vector<b2Fixture*> fixtures;  // empty while the collider is off
+    // Renewed each time the collider is switched on: the identity of its overlaps, so that
+    // one switched off and on again begins them anew.
+    uint64_t seq = 0;
+    uint64_t order = 0;  // when the collider entered: contacts are delivered in this order
+    // What the fixtures were built from.
+    Collider2D::Kind kind = Collider2D::Kind::Box;
+    Vec2 extent{}, offset{};
+    bool trigger = false;
+    bool on() const { return !fixtures.empty(); }
+};
+
+// One object's body.
+struct Body {
+    GameObject* object = nullptr;
+    Rigidbody2D* rb = nullptr;
+    b2Body* body = nullptr;
+    std::vector<std::unique_ptr<Shape>> shapes;
+    bool dead = false;
+    // The transform as last read or written: chain revision, position, angle, scale.
+    uint64_t revision = 0;
+    Vec2 pos{};
+    float angle = 0;
+    Vec2 scale{1, 1};
+    // The Rigidbody2D settings last handed to Box2D.
+    b2BodyType type = b2_staticBody;
+    float damping = 0, gravity_scale = 1, mass = 1;
+    bool fixed_rotation = true;
+    // This step: where the body was before Box2D moved it, and the velocity the engine moves
+    // it by itself when it is too fast for Box2D.
+    b2Transform before;
+    bool engine_moved = false;
+    b2Vec2 engine_velocity{0, 0};
+};
+
+}  // namespace physics_detail
+
+using physics_detail::Body;
+using physics_detail::Shape;
+
+struct PhysicsSystem::Impl {
+    explicit Impl(World& w) : world(w), b2(b2Vec2(0, -9.81f * kToMetres)) {}
+
+    World& world;
+    b2World b2;
+    Vec2 gravity{0, -9.81f};
+    std::vector<std::unique_ptr<Body>> bodies;  // creation order; dead ones go at the next step
+    uint64_t next_seq = 1;
+    uint64_t next_order = 1;
+
+    struct Pair {
+        uint64_t a_seq, b_seq;  // a_seq < b_seq
+        Shape* a;
+        Shape* b;
+        bool operator<(const Pair& o) const { return a_seq != o.a_seq ? a_seq < o.a_seq : b_seq < o.b_seq; }
+        bool same(const Pair& o) const { return a_seq == o.a_seq && b_seq == o.b_seq; }
+    };
+    std::vector<Pair> overlaps;  // trigger overlaps after the last step, sorted
+
+    // ---- bodies ----
+
+    Body* body_of(GameObject& o, PhysicsSystem* self) {
+        for (auto& c : o.components()) {
+            if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->system_ == self && rb->body_) return rb->body_;
+            if (auto* col = dynamic_cast<Collider2D*>(c.get()); col && col->system_ == self && col->shape_)
+                return col->shape_->body;
+        }
+        return nullptr;
+    }
+
+    Body* make_body(GameObject& o) {
+        auto owned = std::make_unique<Body>();
+        Body* b = owned.get();
+        b->object = &o;
+        read_pose(*b);
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position = to_b2(b->pos);
+        def.angle = b->angle;
+        def.fixedRotation = true;
+        def.enabled = o.active_in_hierarchy();
+        def.userData.pointer = reinterpret_cast<uintptr_t>(b);
+        b->body = b2.CreateBody(&def);
+        b->before = b->body->GetTransform();
+        bodies.push_back(std::move(owned));
+        return b;
+    }
+
+    void release_if_empty(Body& b) {
+        if (b.rb || !b.shapes.empty() || b.dead) return;
+        wake_partners(b.body);
+        b2.DestroyBody(b.body);
+        b.body = nullptr;
+        b.dead = true;
+    }
+
+    void read_pose(Body& b) {
+        const Transform& t = b.object->transform();
+        Vec3 p = t.position();
+        b.pos = {clamp_abs(p.x, kMaxCoordinate), clamp_abs(p.y, kMaxCoordinate)};
+        b.angle = finite_or(z_angle(t), 0.0f);
+        Vec3 s = t.lossy_scale();
+        b.scale = {finite_or(s.x, 0.0f), finite_or(s.y, 0.0f)};
+        b.revision = chain_revision(*b.object);
+    }
+
+    // Game code moved the object (or a parent): bring the body and its shapes along.
+    void pull_pose(Body& b) {
+        Vec2 pos = b.pos, scale = b.scale;
+        float angle = b.angle;
+        read_pose(b);
+        if (!(scale == b.scale))
+            for (auto& s : b.shapes) rebuild(*s);
+        if (!(pos == b.pos) || angle != b.angle) {
+            wake_partners(b.body);
+            b.body->SetTransform(to_b2(b.pos), b.angle);
+            b.body->SetAwake(true);
+        }
+    }
+
+    bool wants_enabled(const Body& b) const {
+        if (!b.object->active_in_hierarchy()) return false;
+        return !b.rb || (b.rb->simulated_ && b.rb->enabled());
+    }
+
+    void sync_enabled(Body& b) {
+        bool want = wants_enabled(b);
+        if (want == b.body->IsEnabled()) return;
+        if (!want) wake_partners(b.body);
+        b.body->SetEnabled(want);
+        if (want) b.body->SetAwake(true);
+    }
+
+    // Hands the Rigidbody2D's settings to Box2D where they differ from what it has.
+    void apply_settings(Body& b) {
+        Rigidbody2D* rb = b.rb;
+        b2BodyType type = !rb ? b2_staticBody : rb->kinematic_ ? b2_kinematicBody : b2_dynamicBody;
+        bool structure = false;
+        if (type != b.type) {
+            b.type = type;
+            b.body->SetType(type);
+            structure = true;
+        }
+        if (rb) {
+            float damping = rb->drag();
+            if (damping != b.damping) {
+                b.damping = damping;
+                b.body->SetLinearDamping(damping);
+            }
+            float gs = finite_or(rb->gravity_scale_, 0.0f);
+            if (gs != b.gravity_scale) {
+                b.gravity_scale = gs;
+                b.body->SetGravityScale(gs);
+                b.body->SetAwake(true);
+            }
+            if (rb->freeze_rotation_ != b.fixed_rotation) {
+                b.fixed_rotation = rb->freeze_rotation_;
+                b.body->SetFixedRotation(b.fixed_rotation);
+                structure = true;
+            }
+            float mass = rb->mass_ > 1e-4f && std::isfinite(rb->mass_) ? rb->mass_ : 1e-4f;
+            if (mass != b.mass) {
+                b.mass = mass;
+                structure = true;
+            }
+        }
+        if (structure) apply_mass(b);
+        sync_enabled(b);
+    }
+
+    // The body's mass is the Rigidbody2D's, spread over its shapes by area. Fixtures carry no
+    // density: Box2D's own mass pass would fail on a tiny shape far from the body's origin.
+    void apply_mass(Body& b) {
+        if (b.body->GetType() != b2_dynamicBody) return;
+        float area = 0, inertia = 0;
+        b2Vec2 centre(0, 0);
+        for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) {
+            b2MassData md;
+            f->GetShape()->ComputeMass(&md, 1.0f);
+            area += md.mass;
+            centre += md.mass * md.center;
+            inertia += md.I;
+        }
+        b2MassData md;
+        md.mass = b.mass;
+        md.center.SetZero();
+        md.I = 0;
+        if (area > 0) {
+            centre *= 1.0f / area;
+            float k = b.mass / area;
+            float offset_term = b.mass * b2Dot(centre, centre);
+            // Box2D takes the inertia about the origin and subtracts the offset term; keep the
+            // difference clearly positive whatever the rounding.
+            float own = std::max(k * inertia - offset_term, offset_term * 1e-5f + 1e-9f);
+            md.center = centre;
+            md.I = offset_term + own;
+        }
+        b.body->SetMassData(&md);
+    }
+
+    void set_velocity(Body& b) {
+        Vec2 v = b.rb->velocity_;
+        v = {clamp_abs(v.x, kMaxSpeed), clamp_abs(v.y, kMaxSpeed)};
+        b.rb->velocity_ = v;
+        b.body->SetLinearVelocity(to_b2(v));
+    }
+
+    // ---- shapes ----
+
+    void build(Shape& s) {
+        Collider2D& c = *s.collider;
+        s.kind = c.kind();
+        s.extent = c.extent();
+        s.offset = c.offset_;
+        s.trigger = c.trigger_;
+        Body& b = *s.body;
+        const Vec2 sc = b.scale;
+        const b2Vec2 centre(clamp_abs(s.offset.x * sc.x, kMaxCoordinate) * kToMetres,
+                            clamp_abs(s.offset.y * sc.y, kMaxCoordinate) * kToMetres);
+
+        b2FixtureDef def;
+        def.density = 0;
+        def.friction = kFriction;
+        def.isSensor = s.trigger;
+        if (s.trigger) {
+            // Box2D leaves triggers alone; their overlaps are worked out after each step.
+            def.filter.categoryBits = 0;
+            def.filter.maskBits = 0;
+        }
+        def.userData.pointer = reinterpret_cast<uintptr_t>(&s);
+        auto add = [&](const b2Shape& shape) {
+            def.shape = &shape;
+            s.fixtures.push_back(b.body->CreateFixture(&def));
+        };
+        auto circle = [&](b2Vec2 at, float r) {
+            b2CircleShape cs;
+            cs.m_p = at;
+            cs.m_radius = r;
+            add(cs);
+        };
+        auto box = [&](b2Vec2 at, float hx, float hy) {
+            b2PolygonShape ps;
+            ps.SetAsBox(hx, hy, at, 0);
+            add(ps);
+        };
+
+        switch (s.kind) {
+            case Collider2D::Kind::Box:
+                box(centre, half_extent(s.extent.x * sc.x), half_extent(s.extent.y * sc.y));
+                break;
+            case Collider2D::Kind::Circle: {
+                float r = std::fabs(finite_or(s.extent.x, 0.0f)) *
+                          std::max(std::fabs(sc.x), std::fabs(sc.y));
+                circle(centre, half_extent(2 * r));
+                break;
+            }
+            case Collider2D::Kind::Capsule: {
+                float hx = half_extent(s.extent.x * sc.x), hy = half_extent(s.extent.y * sc.y);
+                bool upright = hy >= hx;
+                float r = upright ? hx : hy;
+                float reach = (upright ? hy : hx) - r;  // from the centre to each end circle
+                if (reach > kMinHalfExtent) {
+                    b2Vec2 along = upright ? b2Vec2(0, reach) : b2Vec2(reach, 0);
+                    box(centre, upright ? r : reach, upright ? reach : r);
+                    circle(centre + along, r);
+                    circle(centre - along, r);
+                } else {
+                    circle(centre, r);
+                }
+                break;
+            }
+        }
+    }
+
+    void destroy_fixtures(Shape& s) {
+        if (s.fixtures.empty()) return;
+        wake_partners(s.body->body);
+        for (b2Fixture* f : s.fixtures) s.body->body->DestroyFixture(f);
+        s.fixtures.clear();
+    }
+
+    // Rebuilds the fixtures of a collider that is on, keeping its contact identity.
+    void rebuild(Shape& s) {
+        if (!s.on()) return;
+        destroy_fixtures(s);
+        build(s);
+        apply_mass(*s.body);
+    }
+
+    // Brings a collider's fixtures in line with its enabled flag and its fields.
+    void sync_shape(Shape& s) {
+        Collider2D& c = *s.collider;
+        if (!c.enabled()) {
+            if (s.on()) {
+                destroy_fixtures(s);
+                apply_mass(*s.body);
+            }
+            return;
+        }
+        if (!s.on()) {
+            s.seq = next_seq++;
+            build(s);
+            apply_mass(*s.body);
+            return;
+        }
+        Vec2 extent = c.extent();
+        if (c.kind() != s.kind || !(extent == s.extent) || !(c.offset_ == s.offset) || c.trigger_ != s.trigger) rebuild(s);
+    }
+
+    // A collider takes part while it has fixtures, its body is in the simulation and its
+    // object is active now. An object's active flag reaches its body at the next step, so one
+    // switched off since counts as off at once, one switched on since only from that step.
+    static bool takes_part(const Shape& s) {
+        return s.on() && s.body->body->IsEnabled() && s.collider->game_object().active_in_hierarchy();
+    }
+
+    // ---- the step ----
+
+    static bool has_solid(const Body& b) {
+        for (auto& s : b.shapes)
+            if (s->on() && !s->trigger) return true;
+        return false;
+    }
+
+    void compact() {
+        std::erase_if(bodies, [](const std::unique_ptr<Body>& b) { return b->dead; });
+    }
+
+    void before_step(float dt) {
+        for (auto& bp : bodies) {
+            Body& b = *bp;
+            if (b.dead) continue;
+            if (chain_revision(*b.object) != b.revision) pull_pose(b);
+            for (auto& s : b.shapes) sync_shape(*s);
+            apply_settings(b);
+            b.engine_moved = false;
+            if (b.type == b2_staticBody || !b.body->IsEnabled()) continue;
+            b.before = b.body->GetTransform();
+            b2Vec2 v = b.body->GetLinearVelocity();
+            if (dt * v.Length() > kEngineMovedStepMetres && (b.type == b2_kinematicBody || !has_solid(b))) {
+                b.engine_moved = true;
+                b.engine_velocity = v;
+                b.body->SetLinearVelocity(b2Vec2(0, 0));
+            }
+        }
+    }
+
+    void after_step(float dt) {
+        for (auto& bp : bodies) {
+            Body& b = *bp;
+            if (b.dead || b.type == b2_staticBody || !b.body->IsEnabled()) continue;
+            if (b.engine_moved) {
+                // Box2D moved the body by what gravity and contacts added this step; the
+                // velocity it was given is added here, exactly as Box2D would integrate it.
+                float damp = b.type == b2_dynamicBody ? 1.0f / (1.0f + dt * b.body->GetLinearDamping()) : 1.0f;
+                b2Vec2 v = damp * b.engine_velocity;
+                b2Vec2 p = b.body->GetPosition() + dt * v;
+                b.body->SetTransform(p, b.body->GetAngle());
+                b.body->SetLinearVelocity(v + b.body->GetLinearVelocity());
+            }
+            b.rb->velocity_ = to_units(b.body->GetLinearVelocity());
+            Vec2 pos = to_units(b.body->GetPosition());
+            float angle = b.body->GetAngle();
+            bool moved = !(pos == b.pos);
+            bool turned = !b.fixed_rotation && angle != b.angle;
+            if (!moved && !turned) continue;
+            Transform& t = b.object->transform();
+            if (moved) {
+                t.set_position({pos.x, pos.y, t.position().z});
+                b.pos = pos;
+            }
+            if (turned) {
+                Vec3 e = t.euler_deg();
+                e.z = angle * (180.0f / kPi);
+                t.set_euler_deg(e);
+                b.angle = angle;
+            }
+            b.revision = chain_revision(*b.object);
+        }
+    }
+
+    // Every trigger against what it touches now, or swept over since the step began.
+    std::vector<Pair> find_overlaps() {
+        std::vector<Pair> found;
+        std::vector<b2Vec2> cloud;
+        for (auto& bp : bodies) {
+            Body& b = *bp;
+            if (b.dead || !b.body->IsEnabled()) continue;
+            const b2Transform& now = b.body->GetTransform();
+            bool swept = b.type != b2_staticBody &&
+                         (b.before.p.x != now.p.x || b.before.p.y != now.p.y || b.before.q.s != now.q.s || b.before.q.c != now.q.c);
+            for (auto& sp : b.shapes) {
+                Shape& s = *sp;
+                if (!s.trigger || !takes_part(s)) continue;
+                for (b2Fixture* f : s.fixtures) {
+                    const b2Shape* shape = f->GetShape();
+                    b2DistanceProxy mine;
+                    b2Transform at = now;
+                    b2AABB box;
+                    shape->ComputeAABB(&box, now, 0);
+                    if (swept) {
+                        b2AABB start;
+                        shape->ComputeAABB(&start, b.before, 0);
+                        box.Combine(start);
+                        b2DistanceProxy local;
+                        proxy_of(local, shape, 0);
+                        cloud.clear();
+                        for (int32 i = 0; i < local.m_count; ++i) {
+                            cloud.push_back(b2Mul(b.before, local.m_vertices[i]));
+                            cloud.push_back(b2Mul(now, local.m_vertices[i]));
+                        }
+                        mine.Set(cloud.data(), static_cast<int32>(cloud.size()), local.m_radius);
+                        at.SetIdentity();
+                    } else {
+                        proxy_of(mine, shape, 0);
+                    }
+                    Query q;
+                    q.test = [&](b2Fixture* other) {
+                        auto* o = reinterpret_cast<Shape*>(other->GetUserData().pointer);
+                        if (!o || o->body == &b || !takes_part(*o)) return true;
+                        b2DistanceProxy theirs;
+                        proxy_of(theirs, other->GetShape(), 0);
+                        if (!touching(mine, at, theirs, other->GetBody()->GetTransform())) return true;
+                        if (s.seq < o->seq) found.push_back({s.seq, o->seq, &s, o});
+                        else found.push_back({o->seq, s.seq, o, &s});
+                        return true;
+                    };
+                    b2.QueryAABB(&q, box);
+                }
+            }
+        }
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end(), [](const Pair& x, const Pair& y) { return x.same(y); }), found.end());
+        return found;
+    }
+
+    // Hands each fixture whose box meets the query's to `test`, until that returns false.
+    struct Query : b2QueryCallback {
+        std::function<bool(b2Fixture*)> test;
+        bool ReportFixture(b2Fixture* f) override { return test(f); }
+    };
+
+    // A contact is delivered only while both colliders are still on as they were when the
+    // overlap began: one switched off (or destroyed) during delivery gets no further contacts.
+    struct Side {
+        Collider2D* collider;
+        LifeTokenPtr token;
+        uint64_t seq;
+        bool live() const {
+            return token->alive && collider->shape_ && collider->shape_->seq == seq && collider->shape_->on() &&
+                   collider->game_object().active_in_hierarchy();
+        }
+    };
+
+    void deliver(const Side& to, const Side& from) {
+        if (!to.live() || !from.live()) return;
+        GameObject& o = to.collider->game_object();
+        for (Behaviour* r : world.receivers(o)) {
+            if (!to.live() || !from.live()) return;
+            if (!r->token()->alive || !r->enabled()) continue;
+            Collider2D& other = *from.collider;
+            world.guarded(*r, "on_contact", [&] { r->on_contact(other); });
+        }
+    }
+
+    void contacts() {
+        std::vector<Pair> now = find_overlaps();
+        std::vector<Pair> began;
+        std::set_difference(now.begin(), now.end(), overlaps.begin(), overlaps.end(), std::back_inserter(began));
+        overlaps = std::move(now);
+        if (began.empty()) return;
+        // In the order the colliders entered the world, the earlier one's side first.
+        for (Pair& p : began)
+            if (p.b->order < p.a->order) {
+                std::swap(p.a, p.b);
+                std::swap(p.a_seq, p.b_seq);
+            }
+        std::sort(began.begin(), began.end(), [](const Pair& x, const Pair& y) {
+            return x.a->order != y.a->order ? x.a->order < y.a->order : x.b->order < y.b->order;
+        });
+        std::vector<std::pair<Side, Side>> sides;
+        sides.reserve(began.size());
+        for (const Pair& p : began)
+            sides.push_back({{p.a->collider, p.a->collider->token(), p.a_seq}, {p.b->collider, p.b->collider->token(), p.b_seq}});
+        for (auto& [a, b] : sides) {
+            deliver(a, b);
+            deliver(b, a);
+        }
+    }
+
+    // ---- queries ----
+
+    bool any_touching(const b2DistanceProxy& probe, const b2AABB& box, uint32_t mask) const {
+        Query q;
+        bool hit = false;
+        b2Transform identity;
+        identity.SetIdentity();
+        q.test = [&](b2Fixture* f) {
+            auto* s = reinterpret_cast<Shape*>(f->GetUserData().pointer);
+            if (!s || !takes_part(*s)) return true;
+            int layer = s->collider->game_object().layer();
+            if ((mask & (1u << layer)) == 0) return true;
+            b2DistanceProxy theirs;
+            proxy_of(theirs, f->GetShape(), 0);
+            hit = touching(probe, identity, theirs, f->GetBody()->GetTransform());
+            return !hit;
+        };
+        b2.QueryAABB(&q, box);
+        return hit;
+    }
+};
+
+// ---- PhysicsSystem ----
+
+PhysicsSystem::PhysicsSystem(World& world) : world_(world), impl_(std::make_unique<Impl>(world)) {}
+
+PhysicsSystem::~PhysicsSystem() {
+    // Let go of every component still in the world; they keep their values.
+    for (auto& b : impl_->bodies) {
+        if (b->dead) continue;
+        if (b->rb) {
+            b->rb->system_ = nullptr;
+            b->rb->body_ = nullptr;
+        }
+        for (auto& s : b->shapes) {
+            s->collider->system_ = nullptr;
+            s->collider->shape_ = nullptr;
+        }
+    }
+    world_.remove_system(this);
+    if (world_.try_service<PhysicsSystem>() == this) world_.provide<PhysicsSystem>(nullptr);
+}
+
+void PhysicsSystem::set_gravity(Vec2 g) {
+    g = {clamp_abs(g.x, kMaxSpeed), clamp_abs(g.y, kMaxSpeed)};
+    impl_->gravity = g;
+    impl_->b2.SetGravity(to_b2(g));
+    for (b2Body* b = impl_->b2.GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
+}
+
+Vec2 PhysicsSystem::gravity() const { return impl_->gravity; }
+
+void PhysicsSystem::add_body(Rigidbody2D& rb) {
+    GameObject& o = rb.game_object();
+    Body* b = impl_->body_of(o, this);
+    if (!b) b = impl_->make_body(o);
+    if (b->rb) return;  // one Rigidbody2D per object: a second one is left out
+    b->rb = &rb;
+    rb.system_ = this;
+    rb.body_ = b;
+    impl_->apply_settings(*b);
+    impl_->set_velocity(*b);
+}
+
+void PhysicsSystem::remove_body(Rigidbody2D& rb) {
+    Body* b = rb.body_;
+    rb.system_ = nullptr;
+    rb.body_ = nullptr;
+    if (!b || b->dead) return;
+    b->rb = nullptr;
+    impl_->apply_settings(*b);
+    impl_->release_if_empty(*b);
+}
+
+void PhysicsSystem::body_changed(Rigidbody2D& rb) {
+    if (rb.body_) impl_->apply_settings(*rb.body_);
+}
+
+void PhysicsSystem::body_velocity_set(Rigidbody2D& rb) {
+    if (rb.body_) impl_->set_velocity(*rb.body_);
+}
+
+void PhysicsSystem::add_collider(Collider2D& c) {
+    GameObject& o = c.game_object();
+    Body* b = impl_->body_of(o, this);
+    if (!b) b = impl_->make_body(o);
+    auto owned = std::make_unique<Shape>();
+    Shape* s = owned.get();
+    s->collider = &c;
+    s->body = b;
+    s->order = impl_->next_order++;
+    b->shapes.push_back(std::move(owned));
+    c.system_ = this;
+    c.shape_ = s;
+    impl_->sync_shape(*s);
+}
+
+void PhysicsSystem::remove_collider(Collider2D& c) {
+    Shape* s = c.shape_;
+    c.system_ = nullptr;
+    c.shape_ = nullptr;
+    if (!s) return;
+    Body* b = s->body;
+    impl_->destroy_fixtures(*s);
+    std::erase_if(b->shapes, [s](const std::unique_ptr<Shape>& p) { return p.get() == s; });
+    impl_->apply_mass(*b);
+    impl_->release_if_empty(*b);
+}
+
+void PhysicsSystem::collider_changed(Collider2D& c) {
+    if (c.shape_) impl_->sync_shape(*c.shape_);
+}
+
+void PhysicsSystem::physics_step(World&, float dt) {
+    Impl& m = *impl_;
+    m.compact();
+    m.before_step(dt);
+    m.b2.Step(dt, kVelocityIterations, kPositionIterations);
+    m.after_step(dt);
+    m.contacts();
+}
+
+bool PhysicsSystem::overlap_circle(Vec2 center, float radius, uint32_t layer_mask) const {
+    if (!std::isfinite(center.x) || !std::isfinite(center.y) || std::isnan(radius)) return false;
+    float r = std::clamp(radius, 0.0f, kMaxCoordinate) * kToMetres;
+    b2Vec2 c = to_b2({clamp_abs(center.x, kMaxCoordinate), clamp_abs(center.y, kMaxCoordinate)});
+    b2DistanceProxy probe;
+    probe.Set(&c, 1, r);
+    b2AABB box;
+    box.lowerBound = c - b2Vec2(r, r);
+    box.upperBound = c + b2Vec2(r, r);
+    return impl_->any_touching(probe, box, layer_mask);
+}
+
+bool PhysicsSystem::circle_cast(Vec2 origin, float radius, Vec2 direction, float distance, uint32_t layer_mask) const {
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || std::isnan(radius) || std::isnan(distance)) return false;
+    float r = std::clamp(radius, 0.0f, kMaxCoordinate) * kToMetres;
+    float d = std::clamp(distance, 0.0f, kMaxCoordinate) * kToMetres;
+    b2Vec2 dir(finite_or(direction.x, 0.0f), finite_or(direction.y, 0.0f));
+    float len = dir.Length();
+    if (!(len > 0) || !std::isfinite(len)) d = 0;
+    else dir *= 1.0f / len;
+    b2Vec2 ends[2];
+    ends[0] = to_b2({clamp_abs(origin.x, kMaxCoordinate), clamp_abs(origin.y, kMaxCoordinate)});
+    ends[1] = d > 0 ? ends[0] + d * dir : ends[0];
+    b2DistanceProxy probe;
+    probe.Set(ends, d > 0 ? 2 : 1, r);
+    b2AABB box;
+    box.lowerBound = b2Min(ends[0], ends[1]) - b2Vec2(r, r);
+    box.upperBound = b2Max(ends[0], ends[1]) + b2Vec2(r, r);
+    return impl_->any_touching(probe, box, layer_mask);
+}
+
+}  // namespace engine
