@@ -3,25 +3,37 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "battle/battle.h"
-#include "engine/app/engine.h"
+#include "engine/app/media_register.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/store/store.h"
 
 namespace battle_test {
 
 class BattleTest : public ::testing::Test {
 protected:
     BattleTest() {
-        engine::register_engine_classes();
+        engine::register_physics_classes();
+        engine::register_media_classes();
         battle::register_classes();
+        world_.provide<engine::PhysicsSystem>(&physics_);
+        world_.add_system(&physics_);
+        world_.provide<engine::InputSystem>(&input_);
+        world_.add_system(&input_);
+        world_.provide<engine::PreferenceStore>(store_.get());
+        world_.add_system(store_.get());
     }
 
-    engine::World& world() { return eng.world(); }
+    engine::World& world() { return world_; }
+    engine::InputSystem& input() { return input_; }
+    engine::PreferenceStore& store() { return *store_; }
     void frames(int n, float dt = engine::World::kFixedStep) {
         for (int i = 0; i < n; ++i) world().frame(dt);
     }
@@ -43,7 +55,11 @@ protected:
         return body;
     }
 
-    engine::Engine eng{engine::Engine::Options{GAME_SOURCE_DIR "/content", "", 7}};
+private:
+    engine::World world_{7};
+    engine::PhysicsSystem physics_{world_};
+    engine::InputSystem input_;
+    std::unique_ptr<engine::PreferenceStore> store_ = engine::PreferenceStore::in_memory();
 };
 
 }  // namespace battle_test

@@ -288,7 +288,7 @@ TEST_F(BarrierTest, AbsorbsOnlyPlayerShotsOfTheOtherSide) {
         ASSERT_EQ(sparks.size(), 1u);
         EXPECT_EQ(sparks[0]->transform().position(), (engine::Vec3{120, 45, -6}));
         engine::Ref<GameObject> spark = sparks[0]->ref();
-        frames(3);  // 0.06 s
+        frames(2);  // 0.06 s after the contact
         EXPECT_TRUE(spark.valid());
         frames(2);
         EXPECT_FALSE(spark.valid());

@@ -124,8 +124,8 @@ protected:
     }
 
     void sticks(float h, float v, float hf) {
-        eng.input().set_stick("move", h, v);
-        eng.input().set_stick("face", hf, 0);
+        input().set_stick("move", h, v);
+        input().set_stick("face", hf, 0);
     }
     // One frame with the given stick values.
     void step(float h, float v = 0, float hf = 0) {
@@ -156,7 +156,7 @@ TEST_F(SoldierTest, ArmourSetsTheRunSpeedAndTheAnimatorId) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.armour ? *c.armour : -999);
-        if (c.armour) eng.store().set_int("SETTED_ARMOR", *c.armour);
+        if (c.armour) store().set_int("SETTED_ARMOR", *c.armour);
         Soldier s = spawn({.spb = 0.5f});
         EXPECT_EQ(s.c->A_ID, c.armour.value_or(0));
         EXPECT_EQ(s.anim->get_integer("ARMOR_ID"), c.want_anim_id);
@@ -168,7 +168,7 @@ TEST_F(SoldierTest, ArmourSetsTheRunSpeedAndTheAnimatorId) {
 }
 
 TEST_F(SoldierTest, WithoutASpeedFactorTheSoldierStillJumps) {
-    eng.store().set_int("SETTED_ARMOR", 2);
+    store().set_int("SETTED_ARMOR", 2);
     Soldier s = spawn({.spb = 0});
     step(3);
     EXPECT_EQ(s.velocity(), (Vec2{0, 0}));
@@ -329,7 +329,7 @@ TEST_F(SoldierTest, ScrollStepIsTheChangeOfTheRoundedX) {
 }
 
 TEST_F(SoldierTest, MissingReferencesEndTheStepWhereTheyAreFirstNeeded) {
-    eng.store().set_int("SETTED_ARMOR", 3);
+    store().set_int("SETTED_ARMOR", 3);
     // Without scenery layers a frame with a feed stops inside it: no velocity that frame.
     Soldier no_layers = spawn({.with_layers = false});
     step(2, 0, 0.5f);
