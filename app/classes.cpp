@@ -1,12 +1,14 @@
 #include "app/runner.h"
 #include "campaign/campaign.h"
 #include "engine/app/engine.h"
+#include "weapons/weapons.h"
 
 namespace app {
 
 void register_game_classes() {
     engine::register_engine_classes();
     campaign::register_classes();
+    weapons::register_classes();
 }
 
 }  // namespace app
