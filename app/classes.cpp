@@ -1,4 +1,5 @@
 #include "app/runner.h"
+#include "battle/battle.h"
 #include "campaign/campaign.h"
 #include "engine/app/engine.h"
 #include "weapons/weapons.h"
@@ -7,6 +8,7 @@ namespace app {
 
 void register_game_classes() {
     engine::register_engine_classes();
+    battle::register_classes();
     campaign::register_classes();
     weapons::register_classes();
 }

@@ -315,6 +315,8 @@ TEST_F(SoldierTest, ScrollStepIsTheChangeOfTheRoundedX) {
     const Case cases[] = {
         {2.4f, 2.6f, 1}, {2.5f, 3.4f, 1}, {1.5f, 2.5f, 0},   {-2.5f, -1.5f, 0},
         {3.5f, 4.5f, 0}, {0, -120.5f, -120}, {100.2f, 40.7f, -59},
+        // Far-apart positions clamp the step rather than overflow.
+        {-2.0e9f, 2.0e9f, INT32_MAX}, {2.0e9f, -2.0e9f, INT32_MIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " -> " << c.to);
@@ -326,6 +328,12 @@ TEST_F(SoldierTest, ScrollStepIsTheChangeOfTheRoundedX) {
         EXPECT_EQ(far().speed, c.want);
         EXPECT_EQ(s.c->pp.x, c.to);
     }
+    // A position beyond the integer range ends the feed before anything is written.
+    s.c->pp = {0, 40};
+    s.object->transform().set_position({3.0e9f, 40, 0});
+    EXPECT_THROW(s.c->on_frame(), engine::OperationError);
+    EXPECT_EQ(near().speed1, INT32_MIN);
+    EXPECT_EQ(s.c->pp.x, 0.0f);
 }
 
 TEST_F(SoldierTest, MissingReferencesEndTheStepWhereTheyAreFirstNeeded) {
