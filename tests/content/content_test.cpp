@@ -94,7 +94,9 @@ TEST_F(ContentTest, HeadlessRunGoesFromBootToSandboxAndSeedsTheStore) {
         EXPECT_EQ(s->get_string("FRSTGM"), "1");
         EXPECT_EQ(s->get_string("MONEY"), "2500");
         EXPECT_EQ(s->get_int("SETTED_ARMOR"), 3);
-        EXPECT_EQ(s->keys().size(), 14u);
+        // The first run's 14 keys, and the gun scale the sandbox's gun display writes.
+        EXPECT_EQ(s->get_int("SCALE"), 15);
+        EXPECT_EQ(s->keys().size(), 15u);
         s->set_int("CHER", 4);  // spent since the first run
     }
     // A second run finds the marker and leaves the store as it was.
@@ -102,7 +104,7 @@ TEST_F(ContentTest, HeadlessRunGoesFromBootToSandboxAndSeedsTheStore) {
     ASSERT_EQ(r.status, 0) << r.output;
     auto s = engine::PreferenceStore::open(prefs);
     EXPECT_EQ(s->get_int("CHER"), 4);
-    EXPECT_EQ(s->keys().size(), 14u);
+    EXPECT_EQ(s->keys().size(), 15u);
 }
 
 // A recorded session (seed, scene, every frame's time, presses) replays to the same state.
