@@ -1,0 +1,48 @@
+#include "app/frontend/screenshot.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "app/frontend/painter.h"
+
+namespace frontend {
+
+namespace {
+
+// Past this a picture would take gigabytes; nobody means that.
+constexpr int kMaxSide = 8192;
+
+bool fail(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+}
+
+}  // namespace
+
+bool save_screenshot(engine::World& world, const std::string& png_path, int w, int h, std::string* error) {
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
+        return fail(error, "a screenshot is 1 to " + std::to_string(kMaxSide) + " pixels on each side, not " +
+                               std::to_string(w) + "x" + std::to_string(h));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    if (!surface) return fail(error, std::string("no memory for the screenshot: ") + SDL_GetError());
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        SDL_FreeSurface(surface);
+        return fail(error, std::string("no software renderer: ") + SDL_GetError());
+    }
+    bool ttf = TTF_Init() == 0;
+    {
+        Painter painter(renderer);
+        painter.draw(world);
+        SDL_RenderPresent(renderer);
+    }
+    SDL_DestroyRenderer(renderer);
+    if (ttf) TTF_Quit();
+    bool ok = IMG_SavePNG(surface, png_path.c_str()) == 0;
+    std::string why = ok ? "" : std::string("cannot write ") + png_path + ": " + IMG_GetError();
+    SDL_FreeSurface(surface);
+    return ok || fail(error, why);
+}
+
+}  // namespace frontend
