@@ -1,22 +1,19 @@
-// The game executable. For now: the headless runner of the engine core.
+// The game executable: the headless runner and the scene-file checker.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
-#include "engine/core/world.h"
+#include "app/runner.h"
 
 int main(int argc, char** argv) {
-    int frames = 60;
-    float dt = engine::World::kFixedStep;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
-        else if (a == "--dt" && i + 1 < argc) dt = static_cast<float>(std::atof(argv[++i]));
-    }
-    engine::World world;
-    world.log().set_echo([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-    world.start_scene();
-    for (int f = 0; f < frames && !world.quit_requested(); ++f) world.frame(dt);
-    std::printf("ran %d frames\n", frames);
-    return 0;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::register_game_classes();
+    if (!args.empty() && args[0] == "--validate") return app::run_validate({args.begin() + 1, args.end()});
+    for (const std::string& a : args)
+        if (a == "--headless") return app::run_headless(args);
+    std::fprintf(stderr,
+                 "usage: game --headless [--scene NAME|INDEX] [--frames N] [--dt SECONDS] [--seed N]\n"
+                 "                       [--prefs FILE|:memory:] [--input FILE] [--dump FILE] [--content DIR]\n"
+                 "       game --validate FILE...\n");
+    return 2;
 }

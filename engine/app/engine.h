@@ -1,5 +1,5 @@
 // Engine: one running game — the world with every engine system and service wired in the
-// order the main loop needs (input, physics, visibility, audio, store commit).
+// order the main loop needs (input, physics, visibility, store commit).
 #pragma once
 
 #include <cstdint>
@@ -20,11 +20,14 @@ class AdsService;
 class Engine {
 public:
     struct Options {
-        std::string content_dir;  // holds build.json, scenes/, pictures/, sounds/
+        std::string content_dir;  // holds build.json, scenes/, pictures/, sounds/ ("" : no scenes)
         std::string prefs_path;   // "" keeps the store in memory
         uint64_t seed = 0;
     };
+    // Throws std::runtime_error (with a message naming the file) when the build list cannot be
+    // read or the store cannot be opened.
     explicit Engine(Options options);
+    // Takes the scene down while the systems are still there, then commits the store.
     ~Engine();
 
     World& world();
@@ -34,6 +37,8 @@ public:
     PreferenceStore& store();
     SceneManager& scenes();
     AdsService& ads();
+    // What opening the store had to say (a damaged file kept aside), or "".
+    const std::string& store_notice() const;
 
     struct Impl;
 

@@ -1,6 +1,7 @@
 #include "engine/core/registry.h"
 
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
@@ -25,7 +26,9 @@ std::string floats_from_value(const Value& v, float* out, size_t min_n, size_t m
                               : "expected a list of " + std::to_string(min_n) + " to " + std::to_string(max_n) + " numbers";
     for (size_t i = 0; i < v.list.size(); ++i) {
         if (v.list[i].type != Value::Type::Number) return "expected a list of numbers";
-        out[i] = static_cast<float>(v.list[i].number);
+        double d = v.list[i].number;
+        if (!(d >= -std::numeric_limits<float>::max() && d <= std::numeric_limits<float>::max())) return "number out of range";
+        out[i] = static_cast<float>(d);
     }
     return {};
 }

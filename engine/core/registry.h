@@ -64,6 +64,9 @@ struct FieldTraits<float> {
     static Value to_value(float v) { return Value::of_number(static_cast<double>(v)); }
     static std::string from_value(const Value& v, float& out) {
         if (v.type != Value::Type::Number) return "expected a number";
+        // A double beyond the float range has no float value (converting it is undefined).
+        if (!(v.number >= -std::numeric_limits<float>::max() && v.number <= std::numeric_limits<float>::max()))
+            return "number out of range";
         out = static_cast<float>(v.number);
         return {};
     }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/world.h"
 
@@ -20,17 +22,32 @@ public:
     static std::unique_ptr<PreferenceStore> open(const std::string& path, std::string* notice = nullptr);
     // A store that lives in memory only (tests, tools).
     static std::unique_ptr<PreferenceStore> in_memory();
+    // Commits what is still pending.
     ~PreferenceStore() override;
 
     bool has(std::string_view key) const;
+    // A key holds one type at a time: reading it as the other type gives 0 or "", and
+    // writing the other type replaces it.
     int32_t get_int(std::string_view key) const;
     void set_int(std::string_view key, int32_t value);
     std::string get_string(std::string_view key) const;
     void set_string(std::string_view key, std::string_view value);
 
-    // Writes everything set since the last commit as one transaction.
+    // Writes everything set since the last commit as one transaction. When the file cannot
+    // be written the writes stay pending (and are tried again at the next commit);
+    // last_error() says why.
     void commit();
-    void end_frame(World&) override { commit(); }
+    void end_frame(World&) override;
+    bool has_pending() const;
+    const std::string& last_error() const;
+
+    // Called with the key of every write as it is made (tools, tests of write order).
+    void set_write_listener(std::function<void(std::string_view key)> listener);
+
+    // "" for an in-memory store.
+    const std::string& path() const;
+    // Every key in name order (tools, dumps).
+    std::vector<std::string> keys() const;
 
     struct Impl;
 
@@ -40,5 +57,9 @@ private:
 };
 
 PreferenceStore& prefs(World& world);
+
+// Where the game keeps its store when no file is named: $XDG_DATA_HOME (else ~/.local/share)
+// /frontline/prefs.sqlite.
+std::string default_prefs_path();
 
 }  // namespace engine

@@ -1,0 +1,231 @@
+#include "app/runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "engine/scene/input_script.h"
+#include "engine/app/engine.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/ui/ui.h"
+#include "engine/scene/dump.h"
+#include "engine/scene/json.h"
+#include "engine/scene/scene_file.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/store.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: game --headless [--scene NAME|INDEX] [--frames N] [--dt SECONDS] [--seed N]\n"
+    "                       [--prefs FILE|:memory:] [--input FILE] [--dump FILE] [--content DIR]\n"
+    "       game --validate FILE...\n";
+
+struct Options {
+    std::optional<std::string> scene;
+    std::optional<int64_t> frames;
+    std::optional<float> dt;
+    std::optional<uint64_t> seed;
+    std::optional<std::string> prefs;
+    std::optional<std::string> input;
+    std::optional<std::string> dump;
+    std::string content = default_content_dir();
+};
+
+template <class T>
+bool parse_number(const std::string& s, T& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// Nullopt with a message on stderr for arguments that make no sense.
+std::optional<Options> parse_options(const std::vector<std::string>& args) {
+    Options o;
+    auto fail = [](const std::string& msg) -> std::optional<Options> {
+        std::fprintf(stderr, "game: %s\n%s", msg.c_str(), kUsage);
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless") continue;
+        if (i + 1 >= args.size()) return fail(a == "--help" ? "" : "missing value after " + a);
+        const std::string& v = args[++i];
+        if (a == "--scene") {
+            o.scene = v;
+        } else if (a == "--frames") {
+            int64_t n;
+            if (!parse_number(v, n) || n < 0) return fail("--frames takes a whole number of frames, not \"" + v + "\"");
+            o.frames = n;
+        } else if (a == "--dt") {
+            float d;
+            if (!parse_number(v, d) || !(d >= 0.0f && d <= 10.0f)) return fail("--dt takes seconds from 0 to 10, not \"" + v + "\"");
+            o.dt = d;
+        } else if (a == "--seed") {
+            uint64_t s;
+            if (!parse_number(v, s)) return fail("--seed takes a whole number, not \"" + v + "\"");
+            o.seed = s;
+        } else if (a == "--prefs") {
+            o.prefs = v;
+        } else if (a == "--input") {
+            o.input = v;
+        } else if (a == "--dump") {
+            o.dump = v;
+        } else if (a == "--content") {
+            o.content = v;
+        } else {
+            return fail("unknown option " + a);
+        }
+    }
+    return o;
+}
+
+bool write_text(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+engine::Key key_of(const std::string& name) {
+    static const std::map<std::string, engine::Key> keys = {
+        {"Left", engine::Key::Left}, {"Right", engine::Key::Right}, {"Up", engine::Key::Up},
+        {"Down", engine::Key::Down}, {"Space", engine::Key::Space}, {"Escape", engine::Key::Escape}};
+    return keys.at(name);  // the script's reader admits only these names
+}
+
+// A press goes to the first live object of that name that carries a button.
+void press(engine::World& world, const engine::InputEvent& e) {
+    for (engine::GameObject* o : world.objects()) {
+        if (o->name() != e.name) continue;
+        auto b = o->get_component<engine::Button>();
+        if (!b.valid()) continue;
+        if (!b->interactable || !b->active_and_enabled())
+            world.log().write("runner: frame " + std::to_string(e.frame) + ": button " + e.name + " cannot be pressed now");
+        b->press();
+        return;
+    }
+    world.log().write("runner: frame " + std::to_string(e.frame) + ": no button named " + e.name);
+}
+
+void apply_event(engine::World& world, engine::InputSystem& input, const engine::InputEvent& e) {
+    switch (e.kind) {
+        case engine::InputEvent::Kind::Stick: input.set_stick(e.name, e.h, e.v); break;
+        case engine::InputEvent::Kind::Key: input.set_key(key_of(e.name), e.held); break;
+        case engine::InputEvent::Kind::Press: press(world, e); break;
+    }
+}
+
+}  // namespace
+
+std::string default_content_dir() {
+#ifdef GAME_SOURCE_DIR
+    return std::string(GAME_SOURCE_DIR) + "/content";
+#else
+    // This file lies in app/ of the source tree.
+    return (fs::path(__FILE__).parent_path().parent_path() / "content").string();
+#endif
+}
+
+int run_headless(const std::vector<std::string>& args) {
+    auto opts = parse_options(args);
+    if (!opts) return 2;
+
+    engine::InputScript script;
+    if (opts->input) {
+        std::string error;
+        auto s = engine::InputScript::read(*opts->input, error);
+        if (!s) {
+            std::fprintf(stderr, "game: %s\n", error.c_str());
+            return 2;
+        }
+        script = std::move(*s);
+    }
+    // The command line wins over the script.
+    const uint64_t seed = opts->seed ? *opts->seed : script.seed.value_or(0);
+    const float dt = opts->dt ? *opts->dt : script.dt.value_or(engine::World::kFixedStep);
+    const int64_t frames = opts->frames ? *opts->frames
+                           : script.frames ? *script.frames
+                           : !script.frame_times.empty() ? static_cast<int64_t>(script.frame_times.size())
+                                                          : 60;
+    const std::string scene = opts->scene ? *opts->scene : script.scene.value_or("0");
+
+    std::unique_ptr<engine::Engine> eng;
+    try {
+        const std::string prefs = opts->prefs ? *opts->prefs : engine::default_prefs_path();
+        eng = std::make_unique<engine::Engine>(engine::Engine::Options{opts->content, prefs == ":memory:" ? "" : prefs, seed});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "game: %s\n", e.what());
+        return 1;
+    }
+    if (!eng->store_notice().empty()) std::fprintf(stderr, "%s\n", eng->store_notice().c_str());
+    engine::World& world = eng->world();
+    engine::SceneManager& scenes = eng->scenes();
+    engine::PreferenceStore& store = eng->store();
+    world.log().set_echo([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+
+    int index = -1;
+    std::string error;
+    bool loaded = parse_number(scene, index) ? scenes.load_now(index, &error) : scenes.load_now(scene, &error);
+    if (!loaded) {
+        std::fprintf(stderr, "game: cannot start scene %s: %s\n", scene.c_str(), error.c_str());
+        return 1;
+    }
+    // What the first creations wrote is kept even if the first frame never ends.
+    store.commit();
+
+    size_t next = 0;
+    int64_t ran = 0;
+    for (int64_t f = 0; f < frames && !world.quit_requested(); ++f) {
+        for (; next < script.events.size() && script.events[next].frame <= f; ++next)
+            apply_event(world, eng->input(), script.events[next]);
+        float t = static_cast<size_t>(f) < script.frame_times.size() && !opts->dt ? script.frame_times[static_cast<size_t>(f)] : dt;
+        world.frame(t);
+        ++ran;
+    }
+    store.commit();
+    if (!store.last_error().empty()) {
+        std::fprintf(stderr, "game: the store could not be written: %s\n", store.last_error().c_str());
+        return 1;
+    }
+
+    if (opts->dump) {
+        engine::Value dump = engine::dump_world(world, &scenes);
+        if (!write_text(*opts->dump, engine::to_json(dump, 2) + "\n")) {
+            std::fprintf(stderr, "game: cannot write the dump %s\n", opts->dump->c_str());
+            return 1;
+        }
+    }
+    std::printf("ran %lld frames; scene %s%s\n", static_cast<long long>(ran), scenes.active_scene_name().c_str(),
+                world.quit_requested() ? "; quit" : "");
+    return 0;
+}
+
+int run_validate(const std::vector<std::string>& files) {
+    if (files.empty()) {
+        std::fprintf(stderr, "game: --validate needs scene files\n%s", kUsage);
+        return 2;
+    }
+    int refused = 0;
+    for (const std::string& f : files) {
+        std::string error;
+        if (engine::SceneFile::read(f, error)) {
+            std::printf("%s: ok\n", f.c_str());
+        } else {
+            std::printf("%s\n", error.c_str());
+            ++refused;
+        }
+    }
+    return refused ? 1 : 0;
+}
+
+}  // namespace app

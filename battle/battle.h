@@ -1,0 +1,9 @@
+// The battle core: the soldier, the camera and scenery, and the shots.
+#pragma once
+
+namespace battle {
+
+// Registers every class of the battle core under its scene name (safe to call again).
+void register_classes();
+
+}  // namespace battle

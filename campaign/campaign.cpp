@@ -1,0 +1,14 @@
+#include "campaign/campaign.h"
+
+#include "campaign/first_run.h"
+#include "campaign/scene_buttons.h"
+#include "engine/core/registry.h"
+
+namespace campaign {
+
+void register_classes() {
+    engine::Registry::global().add<ONCE>("ONCE");
+    register_scene_buttons();
+}
+
+}  // namespace campaign

@@ -1,0 +1,17 @@
+// The state of a world as a Value tree (written as JSON by the headless runner's --dump):
+// every live object with its components' registered fields, the active scene, the log.
+#pragma once
+
+#include "engine/core/value.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+class SceneManager;
+
+// {"scene": name, "scene_index": i, "frame": n, "time": game seconds, "objects": [...], "log": [lines]}. Each object:
+// name, tag, active (its own flag), active_in_scene, parent (name or null), position (world),
+// scale (local), rotation (world z, degrees), components: [{type, enabled, fields: {...}}].
+Value dump_world(const World& world, const SceneManager* scenes);
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+// A script of timed input for the headless runner (--input), and the format the window
+// records a session in (--record), so that a recorded session replays exactly.
+//
+//   {
+//     "seed": 7,                         optional: the run's random seed
+//     "scene": "sandbox",                optional: the first scene, by name or build index
+//     "dt": 0.02,                        optional: every frame's time in seconds
+//     "frame_times": [0.016, 0.017],     optional: frame i's time (beyond the list: dt)
+//     "frames": 120,                     optional: how many frames to run
+//     "events": [                        from the given frame on (0 = the first frame run)
+//       {"frame": 0, "stick": "MoveStick", "h": 5, "v": 0},
+//       {"frame": 3, "key": "Space", "held": true},
+//       {"frame": 9, "press": "PlayButton"}
+//     ]
+//   }
+//
+// An event of frame k applies before frame k runs: stick values and keys stay until a later
+// event changes them; a press presses the UI button on the live object of that name.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct InputEvent {
+    enum class Kind { Stick, Key, Press };
+    int64_t frame = 0;
+    Kind kind = Kind::Press;
+    std::string name;  // the stick's or the button's object, or the key
+    float h = 0, v = 0;
+    bool held = false;
+};
+
+struct InputScript {
+    std::optional<uint64_t> seed;
+    std::optional<std::string> scene;
+    std::optional<float> dt;
+    std::optional<int64_t> frames;
+    std::vector<float> frame_times;
+    std::vector<InputEvent> events;  // sorted by frame, file order within a frame
+
+    // Nullopt with one message naming the file and the place ("play.json: events[2].h: expected a number").
+    static std::optional<InputScript> read(const std::string& path, std::string& error);
+    static std::optional<InputScript> parse(const std::string& file_name, const std::string& text, std::string& error);
+    std::string to_json() const;
+};
+
+// The key names a script uses: "Left", "Right", "Up", "Down", "Space", "Escape".
+bool is_key_name(const std::string& name);
+
+}  // namespace engine

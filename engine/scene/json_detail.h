@@ -1,0 +1,22 @@
+// Engine-internal: the JSON library's side of engine/scene/json.h, shared by the scene loader.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/value.h"
+
+namespace engine::detail {
+
+std::string describe_parse_error(const nlohmann::ordered_json::parse_error& e, std::string_view text);
+// Parses a document no deeper than kMaxDepth levels (deeper ones would exhaust the stack of
+// the code that walks them). Nullopt with "line L, column C: what" or the depth in `error`.
+inline constexpr int kMaxDepth = 64;
+std::optional<nlohmann::ordered_json> parse_document(std::string_view text, std::string& error);
+// A JSON tree as a Value, every object a Map.
+Value plain_value(const nlohmann::ordered_json& j);
+nlohmann::ordered_json to_json_tree(const Value& v);
+
+}  // namespace engine::detail

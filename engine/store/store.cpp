@@ -1,0 +1,411 @@
+#include "engine/store/store.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Marks a file as this game's store ("FRNT"); a database without it is someone else's.
+constexpr int32_t kApplicationId = 0x46524E54;
+constexpr int32_t kSchemaVersion = 1;
+
+struct Entry {
+    bool is_text = false;
+    int32_t number = 0;
+    std::string text;
+};
+
+// A file we must not use: kept aside, never written.
+struct Unusable {
+    std::string reason;
+};
+
+std::string sqlite_message(sqlite3* db, int rc) {
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+bool is_damage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string msg = sqlite_message(db, rc);
+            if (is_damage(rc)) throw Unusable{msg};
+            throw std::runtime_error(msg);
+        }
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// Runs SQL that returns no rows of interest; damage becomes Unusable, anything else runtime_error.
+void exec(sqlite3* db, const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
+    if (rc == SQLITE_OK) return;
+    std::string msg = err ? err : sqlite3_errstr(rc);
+    sqlite3_free(err);
+    if (is_damage(sqlite3_extended_errcode(db)) || is_damage(rc)) throw Unusable{msg};
+    throw std::runtime_error(msg);
+}
+
+std::string column_text(sqlite3_stmt* s, int col) {
+    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+    int n = sqlite3_column_bytes(s, col);
+    return p ? std::string(p, static_cast<size_t>(n)) : std::string();
+}
+
+int64_t pragma_int(sqlite3* db, const char* sql) {
+    Statement st(db, sql);
+    int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW) return sqlite3_column_int64(st.get(), 0);
+    if (is_damage(rc)) throw Unusable{sqlite3_errmsg(db)};
+    if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+    return 0;
+}
+
+std::string timestamp() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+// The first free "FILE.corrupt-<time>[-n]".
+std::string aside_name(const std::string& path) {
+    std::string base = path + ".corrupt-" + timestamp();
+    std::string name = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(name, ec) || fs::exists(name + "-wal", ec); ++n) name = base + "-" + std::to_string(n);
+    return name;
+}
+
+// Moves the file and its write-ahead log aside, so a stale log can never be replayed into
+// the fresh store.
+std::string move_aside(const std::string& path) {
+    std::string to = aside_name(path);
+    std::error_code ec;
+    if (fs::exists(path, ec)) {
+        fs::rename(path, to, ec);
+        if (ec) throw std::runtime_error("cannot move the damaged store " + path + " aside: " + ec.message());
+    }
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::error_code e2;
+        if (fs::exists(path + suffix, e2)) fs::rename(path + suffix, to + suffix, e2);
+    }
+    return to;
+}
+
+}  // namespace
+
+struct PreferenceStore::Impl {
+    std::string path;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* put_int = nullptr;
+    sqlite3_stmt* put_text = nullptr;
+    std::map<std::string, Entry, std::less<>> values;
+    std::map<std::string, Entry, std::less<>> pending;
+    std::string error;
+    bool error_logged = false;
+    std::function<void(std::string_view)> listener;
+
+    ~Impl() { close(); }
+
+    void close() {
+        sqlite3_finalize(put_int);
+        sqlite3_finalize(put_text);
+        put_int = put_text = nullptr;
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+    }
+
+    void open_db(int flags) {
+        int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            std::string msg = sqlite_message(db, rc);
+            close();
+            if (is_damage(rc)) throw Unusable{msg};
+            throw std::runtime_error(msg);
+        }
+        sqlite3_extended_result_codes(db, 1);
+        // Another reader (the sqlite3 shell) may hold the file for a moment.
+        sqlite3_busy_timeout(db, 2000);
+    }
+
+    void prepare_writes() {
+        const char* sql_int = "INSERT OR REPLACE INTO prefs(key, int_value, text_value) VALUES(?1, ?2, NULL)";
+        const char* sql_text = "INSERT OR REPLACE INTO prefs(key, int_value, text_value) VALUES(?1, NULL, ?2)";
+        if (sqlite3_prepare_v2(db, sql_int, -1, &put_int, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, sql_text, -1, &put_text, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(db));
+    }
+
+    void use_wal() {
+        exec(db, "PRAGMA journal_mode=WAL");
+        // Every committed frame survives a crash of the machine too, not only of the process.
+        exec(db, "PRAGMA synchronous=FULL");
+    }
+
+    // Opens an existing file, checks that it is whole and ours, and reads every value.
+    void open_existing() {
+        open_db(SQLITE_OPEN_READWRITE);
+        std::string check;
+        {
+            Statement st(db, "PRAGMA quick_check");
+            int rc = sqlite3_step(st.get());
+            if (rc == SQLITE_ROW) check = column_text(st.get(), 0);
+            else if (is_damage(rc)) throw Unusable{sqlite3_errmsg(db)};
+            else if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+        }
+        if (check != "ok") throw Unusable{"integrity check failed: " + check};
+        int64_t app_id = pragma_int(db, "PRAGMA application_id");
+        int64_t tables = pragma_int(db, "SELECT count(*) FROM sqlite_schema");
+        if (app_id == 0 && tables == 0) {
+            // A database with nothing in it yet (a first run cut short before its schema).
+            create_schema();
+            return;
+        }
+        if (app_id != kApplicationId) throw Unusable{"not a store of this game"};
+        int64_t version = pragma_int(db, "PRAGMA user_version");
+        if (version != kSchemaVersion) throw Unusable{"unknown store version " + std::to_string(version)};
+        use_wal();
+        read_all();
+        prepare_writes();
+    }
+
+    void read_all() {
+        Statement st(db, "SELECT key, int_value, text_value FROM prefs");
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+            sqlite3_stmt* s = st.get();
+            if (sqlite3_column_type(s, 0) != SQLITE_TEXT) throw Unusable{"a key that is not text"};
+            std::string key = column_text(s, 0);
+            int ti = sqlite3_column_type(s, 1), tt = sqlite3_column_type(s, 2);
+            Entry e;
+            if (ti == SQLITE_INTEGER && tt == SQLITE_NULL) {
+                int64_t v = sqlite3_column_int64(s, 1);
+                if (v < INT32_MIN || v > INT32_MAX) throw Unusable{"value of \"" + key + "\" out of range"};
+                e.number = static_cast<int32_t>(v);
+            } else if (ti == SQLITE_NULL && tt == SQLITE_TEXT) {
+                e.is_text = true;
+                e.text = column_text(s, 2);
+            } else {
+                throw Unusable{"malformed value of \"" + key + "\""};
+            }
+            values[std::move(key)] = std::move(e);
+        }
+        if (rc != SQLITE_DONE) {
+            if (is_damage(rc)) throw Unusable{sqlite3_errmsg(db)};
+            throw std::runtime_error(sqlite3_errmsg(db));
+        }
+    }
+
+    void create_schema() {
+        use_wal();
+        std::string sql =
+            "BEGIN IMMEDIATE;"
+            "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, int_value INTEGER, text_value TEXT,"
+            " CHECK ((int_value IS NULL) <> (text_value IS NULL))) WITHOUT ROWID;"
+            "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
+            "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";"
+            "COMMIT;";
+        exec(db, sql.c_str());
+        prepare_writes();
+    }
+
+    void create_fresh() {
+        std::error_code ec;
+        fs::path parent = fs::path(path).parent_path();
+        if (!parent.empty()) fs::create_directories(parent, ec);
+        // A log left without its database belongs to no store we can read.
+        for (const char* suffix : {"-wal", "-journal"})
+            if (fs::exists(path + suffix, ec)) {
+                move_aside(path + suffix);
+            }
+        open_db(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        create_schema();
+    }
+
+    bool write(const std::string& key, const Entry& e) {
+        sqlite3_stmt* s = e.is_text ? put_text : put_int;
+        sqlite3_reset(s);
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (e.is_text) sqlite3_bind_text(s, 2, e.text.data(), static_cast<int>(e.text.size()), SQLITE_TRANSIENT);
+        else sqlite3_bind_int64(s, 2, e.number);
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc == SQLITE_DONE;
+    }
+
+    void commit() {
+        if (pending.empty()) return;
+        if (!db) {
+            pending.clear();
+            return;
+        }
+        char* err = nullptr;
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &err) != SQLITE_OK) {
+            error = err ? err : "cannot begin a transaction";
+            sqlite3_free(err);
+            return;
+        }
+        for (auto& [key, e] : pending)
+            if (!write(key, e)) {
+                error = sqlite3_errmsg(db);
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                return;
+            }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, &err) != SQLITE_OK) {
+            error = err ? err : "cannot commit";
+            sqlite3_free(err);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return;
+        }
+        pending.clear();
+        error.clear();
+        error_logged = false;
+    }
+
+    void set(std::string_view key, Entry e) {
+        if (listener) listener(key);
+        std::string k(key);
+        pending[k] = e;
+        values[std::move(k)] = std::move(e);
+    }
+
+    const Entry* find(std::string_view key) const {
+        auto it = values.find(key);
+        return it == values.end() ? nullptr : &it->second;
+    }
+};
+
+PreferenceStore::PreferenceStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+PreferenceStore::~PreferenceStore() {
+    if (impl_) impl_->commit();
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::in_memory() {
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::make_unique<Impl>()));
+}
+
+std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path, std::string* notice) {
+    if (path.empty()) throw std::runtime_error("no preference store file named");
+    auto impl = std::make_unique<Impl>();
+    impl->path = path;
+    std::error_code ec;
+    bool exists = fs::exists(path, ec);
+    try {
+        if (exists) {
+            if (!fs::is_regular_file(path, ec)) throw std::runtime_error(path + " is not a file");
+            if (fs::file_size(path, ec) == 0) throw Unusable{"the file is empty"};
+            impl->open_existing();
+        } else {
+            impl->create_fresh();
+        }
+    } catch (const Unusable& u) {
+        impl->close();
+        impl->values.clear();
+        std::string kept = move_aside(path);
+        if (notice)
+            *notice = "preference store " + path + " is damaged or not this game's (" + u.reason + "); kept as " + kept +
+                      "; starting from an empty store";
+        try {
+            impl->create_fresh();
+        } catch (const Unusable& again) {
+            throw std::runtime_error("cannot create the preference store " + path + ": " + again.reason);
+        }
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error("cannot open the preference store " + path + ": " + e.what());
+    }
+    return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
+}
+
+bool PreferenceStore::has(std::string_view key) const { return impl_->find(key) != nullptr; }
+
+int32_t PreferenceStore::get_int(std::string_view key) const {
+    const Entry* e = impl_->find(key);
+    return e && !e->is_text ? e->number : 0;
+}
+
+std::string PreferenceStore::get_string(std::string_view key) const {
+    const Entry* e = impl_->find(key);
+    return e && e->is_text ? e->text : std::string();
+}
+
+void PreferenceStore::set_int(std::string_view key, int32_t value) {
+    Entry e;
+    e.number = value;
+    impl_->set(key, std::move(e));
+}
+
+void PreferenceStore::set_string(std::string_view key, std::string_view value) {
+    Entry e;
+    e.is_text = true;
+    e.text = std::string(value);
+    impl_->set(key, std::move(e));
+}
+
+void PreferenceStore::commit() { impl_->commit(); }
+
+void PreferenceStore::end_frame(World& world) {
+    impl_->commit();
+    if (!impl_->error.empty() && !impl_->error_logged) {
+        impl_->error_logged = true;
+        world.log().write("PreferenceStore: cannot write " + impl_->path + ": " + impl_->error +
+                          " (the writes are kept and tried again)");
+    }
+}
+
+void PreferenceStore::set_write_listener(std::function<void(std::string_view)> listener) {
+    impl_->listener = std::move(listener);
+}
+
+bool PreferenceStore::has_pending() const { return !impl_->pending.empty(); }
+const std::string& PreferenceStore::last_error() const { return impl_->error; }
+const std::string& PreferenceStore::path() const { return impl_->path; }
+
+std::vector<std::string> PreferenceStore::keys() const {
+    std::vector<std::string> out;
+    for (auto& [k, _] : impl_->values) out.push_back(k);
+    return out;
+}
+
+PreferenceStore& prefs(World& world) { return world.service<PreferenceStore>(); }
+
+std::string default_prefs_path() {
+    fs::path base;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) {
+        base = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = fs::path(home && *home ? home : ".") / ".local" / "share";
+    }
+    return (base / "frontline" / "prefs.sqlite").string();
+}
+
+}  // namespace engine

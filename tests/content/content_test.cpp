@@ -1,0 +1,157 @@
+// The shipped content: every scene of the build list loads, and the game runs headless from
+// the boot scene into the sandbox, seeding the store and writing a dump.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "engine/scene/json.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string output;
+};
+
+Result run(const std::string& args) {
+    std::string cmd = std::string("'") + GAME_EXE + "' " + args + " 2>&1";
+    Result r{-1, {}};
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("content_test_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+    const std::string content = std::string(GAME_SOURCE_DIR) + "/content";
+};
+
+TEST_F(ContentTest, EveryListedSceneLoads) {
+    engine::BuildList build = engine::BuildList::read(content);
+    ASSERT_GE(build.size(), 2);
+    std::string files;
+    for (int i = 0; i < build.size(); ++i) files += " '" + build.path_of(i) + "'";
+    Result r = run("--validate" + files);
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+TEST_F(ContentTest, ValidateReportsRefusedFiles) {
+    std::ofstream(dir / "bad.json") << R"({"objects": [{"components": [{"type": "ONCE", "Speed": 1}]}]})";
+    Result r = run("--validate '" + (dir / "bad.json").string() + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("bad.json: objects[0].components[0].Speed: unknown field of ONCE"), std::string::npos) << r.output;
+}
+
+TEST_F(ContentTest, HeadlessRunGoesFromBootToSandboxAndSeedsTheStore) {
+    const std::string prefs = (dir / "prefs.sqlite").string();
+    const std::string dump = (dir / "dump.json").string();
+    const std::string script = content + "/input/boot_to_sandbox.json";
+    Result r = run("--headless --prefs '" + prefs + "' --input '" + script + "' --dump '" + dump + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    std::string error;
+    auto d = engine::parse_json(read_file(dump), error);
+    ASSERT_TRUE(d) << error;
+    ASSERT_NE(d->member("scene"), nullptr);
+    EXPECT_EQ(d->member("scene")->text, "sandbox");
+    bool ground = false;
+    for (const auto& o : d->member("objects")->list) ground |= o.member("name")->text == "Ground";
+    EXPECT_TRUE(ground);
+
+    {
+        auto s = engine::PreferenceStore::open(prefs);
+        EXPECT_EQ(s->get_string("FRSTGM"), "1");
+        EXPECT_EQ(s->get_string("MONEY"), "2500");
+        EXPECT_EQ(s->get_int("SETTED_ARMOR"), 3);
+        EXPECT_EQ(s->keys().size(), 14u);
+        s->set_int("CHER", 4);  // spent since the first run
+    }
+    // A second run finds the marker and leaves the store as it was.
+    r = run("--headless --frames 3 --prefs '" + prefs + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto s = engine::PreferenceStore::open(prefs);
+    EXPECT_EQ(s->get_int("CHER"), 4);
+    EXPECT_EQ(s->keys().size(), 14u);
+}
+
+// A recorded session (seed, scene, every frame's time, presses) replays to the same state.
+TEST_F(ContentTest, ScriptWithFrameTimesReplaysExactly) {
+    std::ofstream(dir / "session.json") << R"({"seed": 5, "scene": "sandbox", "frame_times": [0.016, 0.034, 0.017, 0.05, 0.016],
+        "events": [{"frame": 1, "stick": "MoveStick", "h": 3, "v": -1}, {"frame": 2, "press": "RetryButton"}]})";
+    std::string dumps[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string dump = (dir / ("dump" + std::to_string(i) + ".json")).string();
+        Result r = run("--headless --prefs :memory: --input '" + (dir / "session.json").string() + "' --dump '" + dump + "'");
+        ASSERT_EQ(r.status, 0) << r.output;
+        EXPECT_NE(r.output.find("ran 5 frames; scene sandbox"), std::string::npos) << r.output;
+        dumps[i] = read_file(dump);
+    }
+    EXPECT_EQ(dumps[0], dumps[1]);
+    std::string error;
+    auto d = engine::parse_json(dumps[0], error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_NEAR(d->member("time")->number, 0.133, 1e-6);  // the script's frame times, not --dt
+}
+
+TEST_F(ContentTest, RefusedStartIsAnErrorWithAMessage) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string message;
+    };
+    fs::create_directories(dir / "c/scenes");
+    std::ofstream(dir / "c/build.json") << R"({"scenes": ["broken"]})";
+    std::ofstream(dir / "c/scenes/broken.json") << R"({"objects": [{"name": 3}]})";
+    fs::create_directories(dir / "folder.sqlite");
+    std::ofstream(dir / "bad_key.json") << R"({"events": [{"frame": 1, "key": "Jump", "held": true}]})";
+    std::ofstream(dir / "bad_stick.json") << R"({"events": [{"frame": 1, "stick": "MoveStick", "h": "left"}]})";
+    const Case cases[] = {
+        {"--headless --prefs :memory: --content '" + (dir / "c").string() + "'", 1, "broken.json: objects[0].name: expected a string"},
+        {"--headless --prefs :memory: --scene nowhere", 1, "no scene named \"nowhere\""},
+        {"--headless --prefs :memory: --scene 9", 1, "no scene with build index 9"},
+        {"--headless --prefs '" + (dir / "folder.sqlite").string() + "'", 1, "cannot open the preference store"},
+        {"--headless --frames many", 2, "--frames takes a whole number"},
+        {"--headless --bogus 1", 2, "unknown option --bogus"},
+        {"--headless --input '" + (dir / "none.json").string() + "'", 2, "none.json: cannot read"},
+        {"--headless --input '" + (dir / "bad_key.json").string() + "'", 2, "bad_key.json: events[0].key: unknown key \"Jump\""},
+        {"--headless --input '" + (dir / "bad_stick.json").string() + "'", 2, "bad_stick.json: events[0].h: expected a number"},
+    };
+    for (const Case& c : cases) {
+        Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,451 @@
+// Scene files and the scene manager: refusals name the file and the place, references and
+// templates resolve, loads replace the running scene at the end of the frame.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/app/engine.h"
+#include "engine/app/services.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/scene/dump.h"
+#include "engine/scene/input_script.h"
+#include "engine/scene/json.h"
+#include "engine/scene/scene_file.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics.h"
+#include "engine/render/render.h"
+#include "engine/store/store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using engine::Ref;
+using engine::SceneFile;
+using engine::Value;
+using engine::World;
+
+// A record field, written in a scene as {"target": {"ref": id}, "op": "name"}.
+struct Binding {
+    Ref<GameObject> target;
+    std::string op;
+};
+
+}  // namespace
+
+template <>
+struct engine::FieldTraits<Binding> {
+    static Value to_value(const Binding& b) {
+        return Value::of_map({{"target", FieldTraits<Ref<GameObject>>::to_value(b.target)}, {"op", Value::of_string(b.op)}});
+    }
+    static std::string from_value(const Value& v, Binding& out) {
+        if (v.type != Value::Type::Map) return "expected a record";
+        const Value* t = v.member("target");
+        const Value* op = v.member("op");
+        if (!t || !op) return "expected a record with target and op";
+        if (auto e = FieldTraits<Ref<GameObject>>::from_value(*t, out.target); !e.empty()) return "target: " + e;
+        return FieldTraits<std::string>::from_value(*op, out.op);
+    }
+    static void remap(Binding& b, const RefMap& m) { FieldTraits<Ref<GameObject>>::remap(b.target, m); }
+};
+
+namespace {
+
+std::vector<std::string>* g_created = nullptr;
+
+struct Mover : engine::Behaviour {
+    float Speed = 0;
+    int32_t hp = 0;
+    std::string label;
+    bool flag = false;
+    engine::Vec3 offset{};
+    Ref<GameObject> target;
+    Ref<Mover> partner;
+    std::vector<int32_t> list;
+    Binding binding;
+    void on_create() override {
+        if (g_created) g_created->push_back(game_object().name());
+    }
+};
+
+struct Marker : engine::Behaviour {};
+
+void register_scene_test_classes() {
+    auto& r = engine::Registry::global();
+    r.add<Mover>("Mover")
+        .field("Speed", &Mover::Speed)
+        .field("hp", &Mover::hp)
+        .field("label", &Mover::label)
+        .field("flag", &Mover::flag)
+        .field("offset", &Mover::offset)
+        .field("target", &Mover::target)
+        .field("partner", &Mover::partner)
+        .field("list", &Mover::list)
+        .field("binding", &Mover::binding);
+    r.add<Marker>("Marker");
+}
+
+std::string refusal(const std::string& file, const std::string& text) {
+    register_scene_test_classes();
+    std::string error;
+    auto f = SceneFile::parse(file, text, error);
+    EXPECT_EQ(f, nullptr) << file;
+    return error;
+}
+
+TEST(SceneFile, RefusedFilesNameTheFileAndThePlace) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"{\"objects\": [\n  {\"name\": \"a\",, }\n]}", "level-1.json: line 2, column 16: syntax error"},
+        {"[1, 2]", "level-1.json: expected an object holding \"objects\", found a list"},
+        {R"({"objects": [], "things": []})", "level-1.json: things: unknown key"},
+        {R"({"objects": [{"name": "a", "colour": 1}]})", "level-1.json: objects[0].colour: unknown key of a scene object"},
+        {R"({"objects": [{}, {"components": [{"type": "Nope"}]}]})", "level-1.json: objects[1].components[0].type: unknown class \"Nope\""},
+        {R"({"objects": [{"components": [{"speed": 3}]}]})", "level-1.json: objects[0].components[0]: a component needs a \"type\""},
+        {R"({"objects": [{"components": [{"type": "Mover", "Spede": 3}]}]})", "level-1.json: objects[0].components[0].Spede: unknown field of Mover"},
+        {R"({"objects": [{}, {}, {}, {"components": [{"type": "Marker"}, {"type": "Mover", "Speed": "fast"}]}]})",
+         "level-1.json: objects[3].components[1].Speed: expected a number"},
+        {R"({"objects": [{"components": [{"type": "Mover", "hp": 1.5}]}]})", "level-1.json: objects[0].components[0].hp: expected a whole number"},
+        {R"({"objects": [{"components": [{"type": "Mover", "Speed": 1e300}]}]})", "level-1.json: objects[0].components[0].Speed: number out of range"},
+        {R"({"objects": [{"components": [{"type": "Mover", "offset": [0, -1e39]}]}]})", "level-1.json: objects[0].components[0].offset: number out of range"},
+        {R"({"objects": [{"transform": {"rotation": 1e39}}]})", "level-1.json: objects[0].transform.rotation: number out of range"},
+        {R"({"objects": [{"components": [{"type": "Mover", "flag": 1}]}]})", "level-1.json: objects[0].components[0].flag: expected true or false"},
+        {R"({"objects": [{"components": [{"type": "Mover", "enabled": "yes"}]}]})", "level-1.json: objects[0].components[0].enabled: expected true or false"},
+        {R"({"objects": [{"components": [{"type": "Mover", "list": [1, 2, "x"]}]}]})", "level-1.json: objects[0].components[0].list[2]: expected a number"},
+        {R"({"objects": [{"components": [{"type": "Mover", "target": {"ref": "ghost"}}]}]})",
+         "level-1.json: objects[0].components[0].target: no object with id \"ghost\""},
+        {R"({"objects": [{"components": [{"type": "Mover", "binding": {"target": {"ref": "y"}, "op": "go"}}]}]})",
+         "level-1.json: objects[0].components[0].binding.target: no object with id \"y\""},
+        {R"({"objects": [{"id": "plain"}, {"components": [{"type": "Mover", "partner": {"ref": "plain"}}]}]})",
+         "level-1.json: objects[1].components[0].partner: the referenced object has no"},
+        {R"({"objects": [{"components": [{"type": "Mover", "target": "a"}]}]})", "level-1.json: objects[0].components[0].target: expected an object reference"},
+        {R"({"objects": [{"id": "a"}, {"id": "a"}]})", "level-1.json: objects[1].id: id \"a\" is used twice"},
+        {R"({"objects": [{"id": "a", "parent": "x"}]})", "level-1.json: objects[0].parent: no object with id \"x\""},
+        {R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})", "level-1.json: objects[1].parent: the parents form a loop"},
+        {R"({"objects": [{"id": "a", "parent": "t"}], "templates": [{"id": "t"}]})", "level-1.json: objects[0].parent: an object's parent cannot be a template"},
+        {R"({"objects": [{"layer": 32}]})", "level-1.json: objects[0].layer: expected a whole number from 0 to 31"},
+        {R"({"objects": [{"transform": {"position": [1, "2"]}}]})", "level-1.json: objects[0].transform.position[1]: expected a number"},
+        {R"({"objects": [{"transform": {"spin": 3}}]})", "level-1.json: objects[0].transform.spin: unknown key of a transform"},
+        {R"({"templates": [{"components": [{"type": "Mover", "Speed": true}]}]})", "level-1.json: templates[0].components[0].Speed: expected a number"},
+    };
+    for (const Case& c : cases) {
+        std::string e = refusal("level-1.json", c.text);
+        EXPECT_EQ(e.rfind(c.message, 0), 0u) << "got: " << e << "\nwant: " << c.message;
+        EXPECT_EQ(e.find('\n'), std::string::npos) << e;  // one line
+    }
+    // Nesting deep enough to exhaust the stack of a recursive walk is refused, not followed.
+    std::string deep = R"({"objects": [{"components": [{"type": "Mover", "list": )" + std::string(100000, '[') +
+                       std::string(100000, ']') + "}]}]}";
+    EXPECT_EQ(refusal("deep.json", deep), "deep.json: nested deeper than 64 levels");
+}
+
+TEST(SceneFile, ReferencesTemplatesAndTransformsResolve) {
+    register_scene_test_classes();
+    const char* text = R"({
+      "objects": [
+        {"id": "spawner", "name": "Spawner", "tag": "GG", "layer": 8,
+         "transform": {"position": [10, 20], "rotation": 90, "scale": [2, 3]},
+         "components": [{"type": "Mover", "Speed": 1.5, "hp": -7, "label": "é/\"x\"", "flag": true,
+                         "offset": [1, 2, 3], "target": {"ref": "shot"}, "partner": {"ref": "other"},
+                         "list": [4, 5], "binding": {"target": {"ref": "other"}, "op": "Fire"}}]},
+        {"id": "other", "parent": "spawner", "active": false,
+         "transform": {"position": [1, 0, 0]},
+         "components": [{"type": "Mover", "enabled": false, "target": null}]}
+      ],
+      "templates": [
+        {"id": "shot", "components": [{"type": "Mover", "target": {"ref": "muzzle"}, "partner": {"ref": "other"}}]},
+        {"id": "muzzle", "parent": "shot", "components": [{"type": "Marker"}]}
+      ]
+    })";
+    std::string error;
+    auto file = SceneFile::parse("arena.json", text, error);
+    ASSERT_NE(file, nullptr) << error;
+    EXPECT_EQ(file->name(), "arena");
+
+    World world;
+    file->build(world);
+    ASSERT_EQ(world.objects().size(), 2u);  // templates take no part in play
+    GameObject& spawner = *world.find_by_name("Spawner").raw();
+    GameObject& other = *world.find_by_name("other").raw();
+    EXPECT_EQ(spawner.tag(), "GG");
+    EXPECT_EQ(spawner.layer(), 8);
+    EXPECT_NEAR(spawner.transform().rotation().z_deg(), 90.0f, 1e-4);
+    EXPECT_EQ(spawner.transform().local_scale(), (engine::Vec3{2, 3, 1}));
+    EXPECT_EQ(other.parent(), &spawner);
+    EXPECT_FALSE(other.active_self());
+    EXPECT_NEAR(other.transform().position().y, 22.0f, 1e-4);  // parent's rotation and scale apply
+
+    auto& m = *spawner.get_component<Mover>();
+    EXPECT_EQ(m.Speed, 1.5f);
+    EXPECT_EQ(m.hp, -7);
+    EXPECT_EQ(m.label, "é/\"x\"");
+    EXPECT_TRUE(m.flag);
+    EXPECT_EQ(m.offset, (engine::Vec3{1, 2, 3}));
+    EXPECT_EQ(m.list, (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(m.partner.raw(), other.get_component<Mover>().raw());
+    EXPECT_EQ(m.binding.target.raw(), &other);
+    EXPECT_EQ(m.binding.op, "Fire");
+    EXPECT_FALSE(other.get_component<Mover>()->enabled());
+
+    GameObject& shot = *m.target.raw();
+    EXPECT_TRUE(shot.is_template());
+    ASSERT_EQ(shot.children().size(), 1u);
+    EXPECT_TRUE(shot.children()[0]->is_template());
+    auto& tm = *shot.get_component<Mover>();
+    EXPECT_EQ(tm.target.raw(), shot.children()[0]);
+    EXPECT_EQ(tm.partner.raw(), other.get_component<Mover>().raw());
+
+    // A copy of the template points at its own muzzle and still at the live partner.
+    world.start_scene();
+    Ref<GameObject> copy = world.instantiate(shot);
+    auto& cm = *copy->get_component<Mover>();
+    ASSERT_EQ(copy->children().size(), 1u);
+    EXPECT_EQ(cm.target.raw(), copy->children()[0]);
+    EXPECT_EQ(cm.partner.raw(), other.get_component<Mover>().raw());
+}
+
+// A content folder of its own, with a build list and scenes.
+class SceneManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        register_scene_test_classes();
+        dir = fs::temp_directory_path() / ("scene_test_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "scenes");
+        write("build.json", R"({"scenes": ["menu", "level", "broken"]})");
+        write("scenes/menu.json", R"({"objects": [{"name": "MenuRoot", "components": [{"type": "Mover"}]}]})");
+        write("scenes/level.json", R"({"objects": [{"name": "LevelRoot", "components": [{"type": "Mover"}]},
+                                                  {"name": "Ground"}]})");
+        write("scenes/broken.json", R"({"objects": [{"name": "Half"}, {"components": [{"type": "Mover", "Speed": "x"}]}]})");
+        g_created = &created;
+        manager = std::make_unique<engine::SceneManager>(world, engine::BuildList::read(dir.string()));
+    }
+    void TearDown() override {
+        g_created = nullptr;
+        fs::remove_all(dir);
+    }
+    void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (auto* o : world.objects()) out.push_back(o->name());
+        return out;
+    }
+
+    fs::path dir;
+    World world;
+    std::vector<std::string> created;
+    std::unique_ptr<engine::SceneManager> manager;
+};
+
+TEST_F(SceneManagerTest, LoadReplacesTheRunningSceneAtTheEndOfTheFrame) {
+    EXPECT_EQ(manager->active_scene_name(), "");
+    EXPECT_EQ(manager->active_scene_index(), -1);
+    ASSERT_TRUE(manager->load_now(0));
+    EXPECT_EQ(created, (std::vector<std::string>{"MenuRoot"}));
+    EXPECT_EQ(manager->active_scene_name(), "menu");
+    EXPECT_EQ(manager->scene_count(), 3);
+
+    manager->load(1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"MenuRoot"}));  // not before the frame ends
+    world.frame(0.02f);
+    EXPECT_EQ(names(), (std::vector<std::string>{"LevelRoot", "Ground"}));
+    EXPECT_EQ(manager->active_scene_name(), "level");
+    EXPECT_EQ(manager->active_scene_index(), 1);
+    EXPECT_EQ(created, (std::vector<std::string>{"MenuRoot", "LevelRoot"}));
+
+    // By name, the running scene again: everything is created anew.
+    world.find_by_name("LevelRoot")->get_component<Mover>()->hp = 42;
+    auto op = manager->load_async("level");
+    EXPECT_FALSE(op.is_done());
+    world.frame(0.02f);
+    EXPECT_TRUE(op.is_done());
+    EXPECT_TRUE(op.succeeded());
+    EXPECT_EQ(world.find_by_name("LevelRoot")->get_component<Mover>()->hp, 0);
+    EXPECT_EQ(created.size(), 3u);
+    EXPECT_EQ(manager->loaded_scene_count(), 1);
+    EXPECT_EQ(manager->loaded_scene(0).name, "level");
+    EXPECT_FALSE(manager->loaded_scene(1).valid());
+    EXPECT_TRUE(manager->set_active_scene(manager->loaded_scene(0)));
+
+    manager->quit();
+    EXPECT_TRUE(world.quit_requested());
+}
+
+TEST_F(SceneManagerTest, BadIndexNameOrFileIsLoggedAndTheSceneGoesOn) {
+    ASSERT_TRUE(manager->load_now("menu"));
+    for (int bad : {-1, 3, 1000}) manager->load(bad);
+    manager->load("nowhere");
+    world.frame(0.02f);
+    EXPECT_EQ(manager->active_scene_name(), "menu");
+    EXPECT_TRUE(world.log().contains("SceneManager: no scene with build index 3 (the build has 3)"));
+    EXPECT_TRUE(world.log().contains("SceneManager: no scene with build index -1"));
+    EXPECT_TRUE(world.log().contains("SceneManager: no scene named \"nowhere\""));
+
+    // A refused file leaves nothing of itself and the running scene as it was.
+    auto op = manager->load_async("broken");
+    world.frame(0.02f);
+    EXPECT_TRUE(op.is_done());
+    EXPECT_FALSE(op.succeeded());
+    EXPECT_EQ(names(), (std::vector<std::string>{"MenuRoot"}));
+    EXPECT_EQ(manager->active_scene_name(), "menu");
+    EXPECT_TRUE(world.log().contains("broken.json: objects[1].components[0].Speed: expected a number"));
+    std::string error;
+    EXPECT_FALSE(manager->load_now(2, &error));
+    EXPECT_EQ(error, "broken.json: objects[1].components[0].Speed: expected a number");
+
+    // One world runs one scene: unloading it or activating another is refused, and said.
+    auto un = manager->unload_async("menu");
+    EXPECT_TRUE(un.is_done());
+    EXPECT_FALSE(un.succeeded());
+    EXPECT_TRUE(world.log().contains("cannot unload \"menu\""));
+    EXPECT_FALSE(manager->set_active_scene({"level", 1}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"MenuRoot"}));
+}
+
+TEST_F(SceneManagerTest, BuildListFaultsAreReported) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{{"{\"scenes\": [\"a\", ]}", "build.json: line 1, column 18"},
+                                           {R"({"scenes": "a"})", "build.json: expected {\"scenes\": [names...]}"},
+                                           {R"({"scenes": ["a", 3]})", "build.json: scenes[1]: expected a scene name"},
+                                           {R"({"scenes": ["a", "a"]})", "build.json: scenes[1]: \"a\" is listed twice"}}) {
+        write("build.json", c.text);
+        try {
+            engine::BuildList::read(dir.string());
+            ADD_FAILURE() << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(Dump, ShowsObjectsFieldsAndLog) {
+    register_scene_test_classes();
+    std::string error;
+    auto file = SceneFile::parse("d.json", R"({"objects": [
+        {"id": "a", "name": "A", "tag": "T", "transform": {"position": [1, 2, 3], "rotation": 45, "scale": [60, 60, 1]},
+         "components": [{"type": "Mover", "Speed": 0.1, "target": {"ref": "b"}}]},
+        {"id": "b", "name": "B", "active": false}]})", error);
+    ASSERT_NE(file, nullptr) << error;
+    World world;
+    file->build(world);
+    world.log().write("hello");
+    std::string json = engine::to_json(engine::dump_world(world, nullptr), -1);
+    for (const char* part : {R"("name":"A","tag":"T","active":true)", R"("position":[1,2,3])", R"("scale":[60,60,1])",
+                             R"("rotation":45)", R"("type":"Mover","enabled":true,"fields":{"Speed":0.1,)",
+                             R"("target":{"ref":"B"})", R"("name":"B","tag":"Untagged","active":false)", R"("log":["hello"])"})
+        EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the frame count into the store every frame, and reads the stick it is given.
+struct FrameWriter : engine::Behaviour {
+    float seen_h = 0;
+    void on_frame() override {
+        engine::prefs(world()).set_int("frame", static_cast<int32_t>(world().frame_count()));
+        seen_h = engine::input(world()).stick("Stick").x;
+    }
+};
+
+TEST(EngineWiring, ServicesAndSystemsInLoopOrder) {
+    engine::register_engine_classes();
+    engine::Registry::global().add<FrameWriter>("FrameWriter");
+    fs::path dir = fs::temp_directory_path() / ("engine_test_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "build.json") << R"({"scenes": ["one"]})";
+    std::ofstream(dir / "scenes/one.json") << R"({"objects": [
+        {"name": "Writer", "components": [{"type": "FrameWriter"}, {"type": "Rigidbody2D"}, {"type": "BoxCollider2D"}]}]})";
+    const std::string prefs = (dir / "prefs.sqlite").string();
+    {
+        engine::Engine eng({dir.string(), prefs, 3});
+        World& w = eng.world();
+        EXPECT_EQ(&engine::physics(w), &eng.physics());
+        EXPECT_EQ(&engine::input(w), &eng.input());
+        EXPECT_EQ(&engine::prefs(w), &eng.store());
+        EXPECT_EQ(&engine::scenes(w), &eng.scenes());
+        EXPECT_EQ(&engine::ads(w), &eng.ads());
+        EXPECT_EQ(w.try_service<engine::VisibilitySystem>(), &eng.visibility());
+        ASSERT_TRUE(eng.scenes().load_now(0));
+        eng.input().set_stick("Stick", 2, 0);
+        w.frame(0.02f);
+        auto& fw = *w.find_by_name("Writer")->get_component<FrameWriter>();
+        EXPECT_EQ(fw.seen_h, 2.0f);  // input applies before the frame's hooks
+        EXPECT_FALSE(eng.store().has_pending());  // committed at the frame's end
+        EXPECT_EQ(engine::PreferenceStore::open(prefs)->get_int("frame"), 1);
+        eng.store().set_int("late", 9);  // pending when the engine goes: committed then
+    }
+    auto s = engine::PreferenceStore::open(prefs);
+    EXPECT_EQ(s->get_int("late"), 9);
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InputScript, ReadsWhatItWritesAndRefusesWithThePlace) {
+    engine::InputScript s;
+    s.seed = 99;
+    s.scene = "sandbox";
+    s.frame_times = {0.016f, 0.1f, 0.0333f};
+    s.events = {{0, engine::InputEvent::Kind::Stick, "MoveStick", 4.5f, -1.25f, false},
+                {1, engine::InputEvent::Kind::Key, "Space", 0, 0, true},
+                {2, engine::InputEvent::Kind::Press, "Play \"now\"", 0, 0, false}};
+    std::string error;
+    auto back = engine::InputScript::parse("rec.json", s.to_json(), error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->seed, s.seed);
+    EXPECT_EQ(back->scene, s.scene);
+    EXPECT_EQ(back->frame_times, s.frame_times);  // every frame's time exactly, for replay
+    ASSERT_EQ(back->events.size(), 3u);
+    EXPECT_EQ(back->events[0].h, 4.5f);
+    EXPECT_EQ(back->events[0].v, -1.25f);
+    EXPECT_TRUE(back->events[1].held);
+    EXPECT_EQ(back->events[2].name, "Play \"now\"");
+
+    // Events apply in frame order, file order within a frame.
+    auto sorted = engine::InputScript::parse("s.json", R"({"events": [{"frame": 5, "press": "B"}, {"frame": 1, "press": "A"},
+        {"frame": 5, "press": "C"}]})", error);
+    ASSERT_TRUE(sorted) << error;
+    EXPECT_EQ(sorted->events[0].name, "A");
+    EXPECT_EQ(sorted->events[1].name, "B");
+    EXPECT_EQ(sorted->events[2].name, "C");
+
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {R"({"events": [{"press": "A"}]})", "s.json: events[0]: an event needs a \"frame\""},
+             {R"({"events": [{"frame": -1, "press": "A"}]})", "s.json: events[0].frame: expected a whole number"},
+             {R"({"events": [{"frame": 1, "press": "A", "key": "Up"}]})", "s.json: events[0]: an event has exactly one of"},
+             {R"({"events": [{"frame": 1, "key": "Up"}]})", "s.json: events[0].held: expected true or false"},
+             {R"({"events": [{"frame": 1, "stick": "S", "h": 1e300}]})", "s.json: events[0].h: expected a finite number"},
+             {R"({"events": [{"frame": 1, "press": "A", "when": 3}]})", "s.json: events[0].when: unknown key of this event"},
+             {R"({"frame_times": [0.02, -1]})", "s.json: frame_times[1]: expected a frame time"},
+             {R"({"sead": 1})", "s.json: sead: unknown key of an input script"},
+             {R"({"seed": 1.5})", "s.json: seed: expected a whole number"},
+         }) {
+        EXPECT_FALSE(engine::InputScript::parse("s.json", c.text, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+}
+
+}  // namespace
