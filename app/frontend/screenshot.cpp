@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include "app/frontend/painter.h"
+#include "app/frontend/window.h"
 
 namespace frontend {
 
@@ -43,6 +44,41 @@ bool save_screenshot(engine::World& world, const std::string& png_path, int w, i
     std::string why = ok ? "" : std::string("cannot write ") + png_path + ": " + IMG_GetError();
     SDL_FreeSurface(surface);
     return ok || fail(error, why);
+}
+
+bool take_screenshot_options(std::vector<std::string>& args, std::optional<ScreenshotOptions>& out, std::string& error) {
+    ScreenshotOptions o;
+    bool shot = false, sized = false;
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a != "--screenshot" && a != "--geometry") {
+            rest.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = "missing value after " + a;
+            return false;
+        }
+        const std::string& v = args[++i];
+        if (a == "--screenshot") {
+            o.path = v;
+            shot = true;
+        } else if (!parse_geometry(v, o.width, o.height) || o.width > kMaxSide || o.height > kMaxSide) {
+            error = "--geometry takes WIDTHxHEIGHT (each 1 to " + std::to_string(kMaxSide) + " for a screenshot), not \"" +
+                    v + "\"";
+            return false;
+        } else {
+            sized = true;
+        }
+    }
+    if (sized && !shot) {
+        error = "--geometry in a headless run sizes the screenshot, and there is no --screenshot";
+        return false;
+    }
+    args = std::move(rest);
+    out = shot ? std::optional<ScreenshotOptions>(o) : std::nullopt;
+    return true;
 }
 
 }  // namespace frontend
