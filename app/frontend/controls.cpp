@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/frontend/notes.h"
 #include "app/frontend/painter.h"
 #include "app/frontend/recorder.h"
 #include "engine/core/world.h"
@@ -84,7 +85,12 @@ void Controls::pointer_up(PointerId id) {
     if (it == captures_.end()) return;
     Capture c = *it;
     captures_.erase(it);
-    if (engine::Button* b = c.button.get_if(); b && pressable(*b) && !b->release_bindings.empty()) b->release();
+    engine::Button* b = c.button.get_if();
+    if (!b || !pressable(*b) || b->release_bindings.empty()) return;
+    if (recorder_)
+        note_once("recorder:release", "input scripts have no button releases: a replay of this recording misses the "
+                                      "release of " + b->game_object().name() + " and of any other hold button");
+    b->release();
 }
 
 void Controls::send_key(const std::string& name, int engine_key, bool held) {

@@ -135,7 +135,7 @@ bool GameWindow::finish() {
         note(error);
         return false;
     }
-    std::printf("recorded %lld frames to %s (replay: game --headless --input %s)\n",
+    std::printf("recorded %lld frames to %s (replay over the store it started from: game --headless --input %s)\n",
                 static_cast<long long>(recorder_->frames()), options_.record_path.c_str(), options_.record_path.c_str());
     return true;
 }
