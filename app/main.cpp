@@ -1,19 +1,41 @@
-// The game executable: the headless runner and the scene-file checker.
+// The game executable: the game in a window, the headless runner and the scene-file checker.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/frontend/screenshot.h"
+#include "app/frontend/session.h"
 #include "app/runner.h"
+
+namespace {
+
+// The headless runner, drawing its last frame when --screenshot asks for it.
+int headless(std::vector<std::string> args) {
+    std::optional<frontend::ScreenshotOptions> shot;
+    std::string error;
+    if (!frontend::take_screenshot_options(args, shot, error)) {
+        std::fprintf(stderr, "game: %s\n%s", error.c_str(), frontend::usage().c_str());
+        return 2;
+    }
+    if (!shot) return app::run_headless(args);
+    return app::run_headless(args, [&](engine::World& world) {
+        if (!frontend::save_screenshot(world, shot->path, shot->width, shot->height, &error)) {
+            std::fprintf(stderr, "game: %s\n", error.c_str());
+            return false;
+        }
+        std::printf("screenshot: %s\n", shot->path.c_str());
+        return true;
+    });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::register_game_classes();
     if (!args.empty() && args[0] == "--validate") return app::run_validate({args.begin() + 1, args.end()});
     for (const std::string& a : args)
-        if (a == "--headless") return app::run_headless(args);
-    std::fprintf(stderr,
-                 "usage: game --headless [--scene NAME|INDEX] [--frames N] [--dt SECONDS] [--seed N]\n"
-                 "                       [--prefs FILE|:memory:] [--input FILE] [--dump FILE] [--content DIR]\n"
-                 "       game --validate FILE...\n");
-    return 2;
+        if (a == "--headless") return headless(args);
+    return frontend::play(args, app::default_content_dir());
 }

@@ -30,6 +30,7 @@ namespace fs = std::filesystem;
 constexpr const char* kUsage =
     "usage: game --headless [--scene NAME|INDEX] [--frames N] [--dt SECONDS] [--seed N]\n"
     "                       [--prefs FILE|:memory:] [--input FILE] [--dump FILE] [--content DIR]\n"
+    "                       [--screenshot FILE.png] [--geometry WIDTHxHEIGHT]\n"
     "       game --validate FILE...\n";
 
 struct Options {
@@ -136,7 +137,7 @@ std::string default_content_dir() {
 #endif
 }
 
-int run_headless(const std::vector<std::string>& args) {
+int run_headless(const std::vector<std::string>& args, const std::function<bool(engine::World&)>& at_end) {
     auto opts = parse_options(args);
     if (!opts) return 2;
 
@@ -205,6 +206,7 @@ int run_headless(const std::vector<std::string>& args) {
             return 1;
         }
     }
+    if (at_end && !at_end(world)) return 1;
     std::printf("ran %lld frames; scene %s%s\n", static_cast<long long>(ran), scenes.active_scene_name().c_str(),
                 world.quit_requested() ? "; quit" : "");
     return 0;

@@ -2,14 +2,21 @@
 // an input script, and writes the final state; and the scene-file checker.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace engine {
+class World;
+}
 
 namespace app {
 
 // `game --headless [options]`; the arguments after the program name. Returns the exit status:
 // 0 done, 1 the run could not start (a refused scene, no store, no content), 2 bad arguments.
-int run_headless(const std::vector<std::string>& args);
+// `at_end`, when given, sees the world after the last frame (the screenshot); when it returns
+// false the status is 1.
+int run_headless(const std::vector<std::string>& args, const std::function<bool(engine::World&)>& at_end = {});
 
 // `game --validate FILE...`: checks scene files, prints each refusal; 1 when any is refused.
 int run_validate(const std::vector<std::string>& files);

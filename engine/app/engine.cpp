@@ -2,8 +2,10 @@
 
 #include "engine/app/media_register.h"
 #include "engine/app/services.h"
+#include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "engine/render/pictures.h"
 #include "engine/render/render.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
@@ -21,6 +23,12 @@ struct Engine::Impl {
     std::string store_notice;
 
     explicit Impl(const Options& o) : world(o.seed) {
+        // Picture sizes and clip lengths are part of play (what the camera sees, how long a
+        // sound lasts), so every run over the same content reads the same files.
+        if (!o.content_dir.empty()) {
+            Pictures::global().set_root(o.content_dir + "/pictures");
+            set_sound_root(o.content_dir + "/sounds");
+        }
         physics = std::make_unique<PhysicsSystem>(world);
         store = o.prefs_path.empty() ? PreferenceStore::in_memory() : PreferenceStore::open(o.prefs_path, &store_notice);
         scenes = std::make_unique<SceneManager>(world, o.content_dir.empty() ? BuildList{} : BuildList::read(o.content_dir));

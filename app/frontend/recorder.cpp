@@ -1,0 +1,50 @@
+#include "app/frontend/recorder.h"
+
+#include <fstream>
+
+namespace frontend {
+
+using engine::InputEvent;
+
+void Recorder::stick(int64_t frame, const std::string& name, float h, float v) {
+    InputEvent e;
+    e.frame = frame;
+    e.kind = InputEvent::Kind::Stick;
+    e.name = name;
+    e.h = h;
+    e.v = v;
+    add(std::move(e));
+}
+
+void Recorder::key(int64_t frame, const std::string& name, bool held) {
+    InputEvent e;
+    e.frame = frame;
+    e.kind = InputEvent::Kind::Key;
+    e.name = name;
+    e.held = held;
+    add(std::move(e));
+}
+
+void Recorder::press(int64_t frame, const std::string& name) {
+    InputEvent e;
+    e.frame = frame;
+    e.kind = InputEvent::Kind::Press;
+    e.name = name;
+    add(std::move(e));
+}
+
+void Recorder::frame_ran(float dt) {
+    script_.frame_times.push_back(dt);
+    script_.frames = frames();
+}
+
+bool Recorder::write(const std::string& path, std::string* error) const {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << script_.to_json();
+    out.close();
+    if (out) return true;
+    if (error) *error = "cannot write the recording " + path;
+    return false;
+}
+
+}  // namespace frontend

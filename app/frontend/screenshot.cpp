@@ -1,0 +1,84 @@
+#include "app/frontend/screenshot.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "app/frontend/painter.h"
+#include "app/frontend/window.h"
+
+namespace frontend {
+
+namespace {
+
+// Past this a picture would take gigabytes; nobody means that.
+constexpr int kMaxSide = 8192;
+
+bool fail(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+}
+
+}  // namespace
+
+bool save_screenshot(engine::World& world, const std::string& png_path, int w, int h, std::string* error) {
+    if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide)
+        return fail(error, "a screenshot is 1 to " + std::to_string(kMaxSide) + " pixels on each side, not " +
+                               std::to_string(w) + "x" + std::to_string(h));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+    if (!surface) return fail(error, std::string("no memory for the screenshot: ") + SDL_GetError());
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        SDL_FreeSurface(surface);
+        return fail(error, std::string("no software renderer: ") + SDL_GetError());
+    }
+    bool ttf = TTF_Init() == 0;
+    {
+        Painter painter(renderer);
+        painter.draw(world);
+        SDL_RenderPresent(renderer);
+    }
+    SDL_DestroyRenderer(renderer);
+    if (ttf) TTF_Quit();
+    bool ok = IMG_SavePNG(surface, png_path.c_str()) == 0;
+    std::string why = ok ? "" : std::string("cannot write ") + png_path + ": " + IMG_GetError();
+    SDL_FreeSurface(surface);
+    return ok || fail(error, why);
+}
+
+bool take_screenshot_options(std::vector<std::string>& args, std::optional<ScreenshotOptions>& out, std::string& error) {
+    ScreenshotOptions o;
+    bool shot = false, sized = false;
+    std::vector<std::string> rest;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a != "--screenshot" && a != "--geometry") {
+            rest.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = "missing value after " + a;
+            return false;
+        }
+        const std::string& v = args[++i];
+        if (a == "--screenshot") {
+            o.path = v;
+            shot = true;
+        } else if (!parse_geometry(v, o.width, o.height) || o.width > kMaxSide || o.height > kMaxSide) {
+            error = "--geometry takes WIDTHxHEIGHT (each 1 to " + std::to_string(kMaxSide) + " for a screenshot), not \"" +
+                    v + "\"";
+            return false;
+        } else {
+            sized = true;
+        }
+    }
+    if (sized && !shot) {
+        error = "--geometry in a headless run sizes the screenshot, and there is no --screenshot";
+        return false;
+    }
+    args = std::move(rest);
+    out = shot ? std::optional<ScreenshotOptions>(o) : std::nullopt;
+    return true;
+}
+
+}  // namespace frontend
