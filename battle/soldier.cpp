@@ -47,13 +47,6 @@ struct StepBandRow {
 
 constexpr std::array<StepBandRow, 4> kStepBands = {{{0.1f, 1.0f}, {1.0f, 2.0f}, {2.0f, 4.0f}, {4.0f, 5.0f}}};
 
-// The difference of two whole positions, clamped: far-apart positions must not overflow.
-int32_t saturating_sub(int32_t a, int32_t b) {
-    int64_t d = static_cast<int64_t>(a) - static_cast<int64_t>(b);
-    return static_cast<int32_t>(std::clamp<int64_t>(d, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
 // A playback request goes to the first audio source on the named source's object.
 void request_playback(const engine::Ref<engine::AudioSource>& source) {
     source->game_object().get_component<engine::AudioSource>()->play();
@@ -106,7 +99,8 @@ void bl_ControllerExampleRUN::Flip() {
 void bl_ControllerExampleRUN::scroll_feed() {
     posx1 = common::round_to_int(transform().position().x);
     posx2 = common::round_to_int(pp.x);
-    scrl = saturating_sub(posx1, posx2);
+    // Clamped: far-apart positions must not overflow.
+    scrl = common::saturating_sub(posx1, posx2);
     PH_SCRL& near_layer = phn->get_component<PH_SCRL>().get();
     near_layer.MVRG = true;
     near_layer.speed1 = scrl;

@@ -83,6 +83,7 @@ std::optional<int32_t> checked_mul(int32_t a, int32_t b) {
 }
 
 int32_t saturating_add(int32_t a, int32_t b) { return clamp64(static_cast<int64_t>(a) + b); }
+int32_t saturating_sub(int32_t a, int32_t b) { return clamp64(static_cast<int64_t>(a) - b); }
 int32_t saturating_mul(int32_t a, int32_t b) { return clamp64(static_cast<int64_t>(a) * b); }
 
 }  // namespace common

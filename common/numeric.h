@@ -28,8 +28,9 @@ std::string format_balance(int32_t value);
 
 std::optional<int32_t> checked_add(int32_t a, int32_t b);
 std::optional<int32_t> checked_mul(int32_t a, int32_t b);
-// Sum or product clamped to the int32 range.
+// Sum, difference or product clamped to the int32 range.
 int32_t saturating_add(int32_t a, int32_t b);
+int32_t saturating_sub(int32_t a, int32_t b);
 int32_t saturating_mul(int32_t a, int32_t b);
 
 }  // namespace common

@@ -44,6 +44,9 @@ TEST(Numeric, ArithmeticCannotOverflow) {
     EXPECT_EQ(common::saturating_add(kMax, 5), kMax);
     EXPECT_EQ(common::saturating_mul(200000000, 20), kMax);
     EXPECT_EQ(common::saturating_mul(-200000000, 20), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(common::saturating_sub(std::numeric_limits<int32_t>::min(), 1), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(common::saturating_sub(kMax, -1), kMax);
+    EXPECT_EQ(common::saturating_sub(7, 9), -2);
     EXPECT_FALSE(common::checked_mul(200000000, 20));
 }
 
