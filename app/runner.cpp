@@ -104,15 +104,18 @@ engine::Key key_of(const std::string& name) {
     return keys.at(name);  // the script's reader admits only these names
 }
 
-// A press goes to the first live object of that name that carries a button.
-void press(engine::World& world, const engine::InputEvent& e) {
+// A press or a release goes to the first live object of that name that carries a button.
+void press_or_release(engine::World& world, const engine::InputEvent& e) {
     for (engine::GameObject* o : world.objects()) {
         if (o->name() != e.name) continue;
         auto b = o->get_component<engine::Button>();
         if (!b.valid()) continue;
         if (!b->interactable || !b->active_and_enabled())
             world.log().write("runner: frame " + std::to_string(e.frame) + ": button " + e.name + " cannot be pressed now");
-        b->press();
+        if (e.kind == engine::InputEvent::Kind::Press)
+            b->press();
+        else
+            b->release();
         return;
     }
     world.log().write("runner: frame " + std::to_string(e.frame) + ": no button named " + e.name);
@@ -122,7 +125,8 @@ void apply_event(engine::World& world, engine::InputSystem& input, const engine:
     switch (e.kind) {
         case engine::InputEvent::Kind::Stick: input.set_stick(e.name, e.h, e.v); break;
         case engine::InputEvent::Kind::Key: input.set_key(key_of(e.name), e.held); break;
-        case engine::InputEvent::Kind::Press: press(world, e); break;
+        case engine::InputEvent::Kind::Press:
+        case engine::InputEvent::Kind::Release: press_or_release(world, e); break;
     }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/frontend/notes.h"
 #include "app/frontend/painter.h"
 #include "app/frontend/recorder.h"
 #include "engine/core/world.h"
@@ -87,9 +86,7 @@ void Controls::pointer_up(PointerId id) {
     captures_.erase(it);
     engine::Button* b = c.button.get_if();
     if (!b || !pressable(*b) || b->release_bindings.empty()) return;
-    if (recorder_)
-        note_once("recorder:release", "input scripts have no button releases: a replay of this recording misses the "
-                                      "release of " + b->game_object().name() + " and of any other hold button");
+    if (recorder_) recorder_->release(frame_, b->game_object().name());
     b->release();
 }
 

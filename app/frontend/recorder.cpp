@@ -25,13 +25,16 @@ void Recorder::key(int64_t frame, const std::string& name, bool held) {
     add(std::move(e));
 }
 
-void Recorder::press(int64_t frame, const std::string& name) {
+void Recorder::button(int64_t frame, InputEvent::Kind kind, const std::string& name) {
     InputEvent e;
     e.frame = frame;
-    e.kind = InputEvent::Kind::Press;
+    e.kind = kind;
     e.name = name;
     add(std::move(e));
 }
+
+void Recorder::press(int64_t frame, const std::string& name) { button(frame, InputEvent::Kind::Press, name); }
+void Recorder::release(int64_t frame, const std::string& name) { button(frame, InputEvent::Kind::Release, name); }
 
 void Recorder::frame_ran(float dt) {
     script_.frame_times.push_back(dt);

@@ -19,6 +19,7 @@ public:
     void stick(int64_t frame, const std::string& object_name, float h, float v);
     void key(int64_t frame, const std::string& key_name, bool held);
     void press(int64_t frame, const std::string& button_name);
+    void release(int64_t frame, const std::string& button_name);
     // A frame that ran, with the time it was given.
     void frame_ran(float dt);
     int64_t frames() const { return static_cast<int64_t>(script_.frame_times.size()); }
@@ -29,6 +30,7 @@ public:
 
 private:
     void add(engine::InputEvent e) { script_.events.push_back(std::move(e)); }
+    void button(int64_t frame, engine::InputEvent::Kind kind, const std::string& name);
     engine::InputScript script_;
 };
 

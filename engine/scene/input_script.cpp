@@ -58,8 +58,9 @@ InputEvent event(const Value& e, const std::string& place) {
     const Value* stick = e.member("stick");
     const Value* key = e.member("key");
     const Value* press = e.member("press");
-    if ((stick != nullptr) + (key != nullptr) + (press != nullptr) != 1)
-        throw Bad{place, "an event has exactly one of \"stick\", \"key\", \"press\""};
+    const Value* release = e.member("release");
+    if ((stick != nullptr) + (key != nullptr) + (press != nullptr) + (release != nullptr) != 1)
+        throw Bad{place, "an event has exactly one of \"stick\", \"key\", \"press\", \"release\""};
     std::set<std::string> allowed = {"frame"};
     if (stick) {
         ev.kind = InputEvent::Kind::Stick;
@@ -76,9 +77,10 @@ InputEvent event(const Value& e, const std::string& place) {
         ev.held = held->boolean;
         allowed.insert({"key", "held"});
     } else {
-        ev.kind = InputEvent::Kind::Press;
-        ev.name = text(*press, place + ".press");
-        allowed.insert("press");
+        const char* field = press ? "press" : "release";
+        ev.kind = press ? InputEvent::Kind::Press : InputEvent::Kind::Release;
+        ev.name = text(press ? *press : *release, place + "." + field);
+        allowed.insert(field);
     }
     for (auto& [k, _] : e.map)
         if (!allowed.count(k)) throw Bad{place + "." + k, "unknown key of this event"};
@@ -165,6 +167,7 @@ std::string InputScript::to_json() const {
                 m.emplace_back("held", Value::of_bool(e.held));
                 break;
             case InputEvent::Kind::Press: m.emplace_back("press", Value::of_string(e.name)); break;
+            case InputEvent::Kind::Release: m.emplace_back("release", Value::of_string(e.name)); break;
         }
         evs.push_back(Value::of_map(std::move(m)));
     }

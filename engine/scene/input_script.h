@@ -10,12 +10,14 @@
 //     "events": [                        from the given frame on (0 = the first frame run)
 //       {"frame": 0, "stick": "MoveStick", "h": 5, "v": 0},
 //       {"frame": 3, "key": "Space", "held": true},
-//       {"frame": 9, "press": "PlayButton"}
+//       {"frame": 9, "press": "PlayButton"},
+//       {"frame": 30, "release": "PlayButton"}
 //     ]
 //   }
 //
 // An event of frame k applies before frame k runs: stick values and keys stay until a later
-// event changes them; a press presses the UI button on the live object of that name.
+// event changes them; a press presses the UI button on the live object of that name, and a
+// release lets go of it (the button's release bindings, for buttons that are held).
 #pragma once
 
 #include <cstdint>
@@ -26,7 +28,7 @@
 namespace engine {
 
 struct InputEvent {
-    enum class Kind { Stick, Key, Press };
+    enum class Kind { Stick, Key, Press, Release };
     int64_t frame = 0;
     Kind kind = Kind::Press;
     std::string name;  // the stick's or the button's object, or the key

@@ -407,18 +407,21 @@ TEST(InputScript, ReadsWhatItWritesAndRefusesWithThePlace) {
     s.frame_times = {0.016f, 0.1f, 0.0333f};
     s.events = {{0, engine::InputEvent::Kind::Stick, "MoveStick", 4.5f, -1.25f, false},
                 {1, engine::InputEvent::Kind::Key, "Space", 0, 0, true},
-                {2, engine::InputEvent::Kind::Press, "Play \"now\"", 0, 0, false}};
+                {2, engine::InputEvent::Kind::Press, "Play \"now\"", 0, 0, false},
+                {9, engine::InputEvent::Kind::Release, "Fire", 0, 0, false}};
     std::string error;
     auto back = engine::InputScript::parse("rec.json", s.to_json(), error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->seed, s.seed);
     EXPECT_EQ(back->scene, s.scene);
     EXPECT_EQ(back->frame_times, s.frame_times);  // every frame's time exactly, for replay
-    ASSERT_EQ(back->events.size(), 3u);
+    ASSERT_EQ(back->events.size(), 4u);
     EXPECT_EQ(back->events[0].h, 4.5f);
     EXPECT_EQ(back->events[0].v, -1.25f);
     EXPECT_TRUE(back->events[1].held);
     EXPECT_EQ(back->events[2].name, "Play \"now\"");
+    EXPECT_EQ(back->events[3].kind, engine::InputEvent::Kind::Release);
+    EXPECT_EQ(back->events[3].name, "Fire");
 
     // Events apply in frame order, file order within a frame.
     auto sorted = engine::InputScript::parse("s.json", R"({"events": [{"frame": 5, "press": "B"}, {"frame": 1, "press": "A"},
@@ -436,6 +439,7 @@ TEST(InputScript, ReadsWhatItWritesAndRefusesWithThePlace) {
              {R"({"events": [{"press": "A"}]})", "s.json: events[0]: an event needs a \"frame\""},
              {R"({"events": [{"frame": -1, "press": "A"}]})", "s.json: events[0].frame: expected a whole number"},
              {R"({"events": [{"frame": 1, "press": "A", "key": "Up"}]})", "s.json: events[0]: an event has exactly one of"},
+             {R"({"events": [{"frame": 1, "press": "A", "release": "A"}]})", "s.json: events[0]: an event has exactly one of"},
              {R"({"events": [{"frame": 1, "key": "Up"}]})", "s.json: events[0].held: expected true or false"},
              {R"({"events": [{"frame": 1, "stick": "S", "h": 1e300}]})", "s.json: events[0].h: expected a finite number"},
              {R"({"events": [{"frame": 1, "press": "A", "when": 3}]})", "s.json: events[0].when: unknown key of this event"},

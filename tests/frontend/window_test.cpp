@@ -7,8 +7,11 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/frontend/controls.h"
+#include "app/frontend/recorder.h"
 #include "app/frontend/window.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -58,11 +61,12 @@ protected:
         return b;
     }
 
-    void open() {
+    void open(const std::string& record_path = "") {
         world.start_scene();
         frontend::WindowOptions o;
         o.mute = true;
         o.pace = false;
+        o.record_path = record_path;
         window = std::make_unique<frontend::GameWindow>(world, o);
     }
 
@@ -274,7 +278,8 @@ TEST_F(WindowTest, AClickCallsTheButtonsOperationOnceAndOnlyWhereItCan) {
 TEST_F(WindowTest, AHoldButtonHearsItsRelease) {
     engine::Button& b = add_button("Fire", {0, 0});
     b.release_bindings.push_back({clicks->game_object().ref(), "Clicks", "let_go", std::nullopt});
-    open();
+    frontend_test::ScratchDir dir;
+    open(dir.file("hold.json"));
     mouse(SDL_MOUSEBUTTONDOWN, {0, 0});
     mouse(SDL_MOUSEMOTION, {300, 0});  // sliding off the button still lets go of it
     step();
@@ -284,6 +289,12 @@ TEST_F(WindowTest, AHoldButtonHearsItsRelease) {
     step();
     EXPECT_EQ(clicks->count, 1);
     EXPECT_EQ(clicks->released, 1);
+    // The recording holds both, so a replay lets go of the button too.
+    using Kind = engine::InputEvent::Kind;
+    std::vector<std::pair<Kind, std::string>> recorded;
+    for (const auto& e : window->recorder()->script().events)
+        if (e.kind == Kind::Press || e.kind == Kind::Release) recorded.emplace_back(e.kind, e.name);
+    EXPECT_EQ(recorded, (std::vector<std::pair<Kind, std::string>>{{Kind::Press, "Fire"}, {Kind::Release, "Fire"}}));
 }
 
 TEST(WindowOptions, TakesItsOwnAndLeavesTheRest) {
