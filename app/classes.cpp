@@ -2,6 +2,7 @@
 #include "battle/battle.h"
 #include "campaign/campaign.h"
 #include "engine/app/engine.h"
+#include "loot/loot.h"
 #include "weapons/weapons.h"
 
 namespace app {
@@ -10,6 +11,7 @@ void register_game_classes() {
     engine::register_engine_classes();
     battle::register_classes();
     campaign::register_classes();
+    loot::register_classes();
     weapons::register_classes();
 }
 
