@@ -1,24 +1,20 @@
-// The USSR side's coin counter as the player's death reads it: its text `D`.
+// The USSR side's coin counter as the player's death finds it, holding a given text.
 #pragma once
 
 #include <string>
 
-#include "engine/core/component.h"
 #include "engine/core/game_object.h"
-#include "engine/core/registry.h"
+#include "loot/counters.h"
 
 namespace battle_test {
 
-struct CoinCounterStandIn : engine::Behaviour {
-    std::string D;
-};
+inline void register_coin_counter() { loot::register_counter_classes(); }
 
-inline void register_coin_counter() {
-    engine::Registry::global().add<CoinCounterStandIn>("MONEYN").field("D", &CoinCounterStandIn::D);
-}
-
+// Before its first refresh a counter holds the scene's text: the health's bank reads it as is.
 inline void add_coin_counter(engine::GameObject& o, const std::string& text) {
-    o.add_component<CoinCounterStandIn>().D = text;
+    auto& c = o.add_component<loot::MONEYN>();
+    c.set_enabled(false);  // keeps `text`: no refresh overwrites it
+    c.D = text;
 }
 
 }  // namespace battle_test
