@@ -3,6 +3,7 @@
 #include "battle/battle.h"
 #include "campaign/campaign.h"
 #include "engine/app/engine.h"
+#include "loot/loot.h"
 #include "weapons/weapons.h"
 
 namespace app {
@@ -12,6 +13,7 @@ void register_game_classes() {
     armoury::register_classes();
     battle::register_classes();
     campaign::register_classes();
+    loot::register_classes();
     weapons::register_classes();
 }
 
