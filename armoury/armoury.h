@@ -1,9 +1,10 @@
-// The armoury: the shop entries, the balance displays, the loadout cards and the side switch.
+// The armoury: shop entries, balance displays, unlock-tree colours, loadout cards and the
+// side switch. Everything here meets the rest of the game through the preference store.
 #pragma once
 
 namespace armoury {
 
-// Registers every class of this folder with the class registry (safe to call again).
+// Registers every armoury class with the engine's class registry (safe to call again).
 void register_classes();
 
 }  // namespace armoury
