@@ -173,7 +173,7 @@ TEST_F(CoreTest, BehaviourSwitchedOffBeforeCreationCreatesWhenFirstSwitchedOn) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "late.create"), 1);
 }
 
-TEST_F(CoreTest, HooksRunInStatedOrderWithFixedPhysicsSteps) {
+TEST_F(CoreTest, HooksRunInStatedOrderWithOnePhysicsStepPerFrame) {
     auto& a = world.create_object("a");
     a.add_component<Probe>().label = "a";
     auto& b = world.create_object("b");
@@ -181,15 +181,11 @@ TEST_F(CoreTest, HooksRunInStatedOrderWithFixedPhysicsSteps) {
     world.start_scene();
     EXPECT_EQ(log, (std::vector<std::string>{"a.create", "b.create"}));
     log.clear();
-    world.frame(0.05f);  // covers two whole fixed steps; the rest carries over
-    EXPECT_EQ(log, (std::vector<std::string>{"a.physics", "b.physics", "a.physics", "b.physics", "a.frame", "b.frame",
-                                             "a.late", "b.late"}));
+    world.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.physics", "b.physics", "a.frame", "b.frame", "a.late", "b.late"}));
     log.clear();
-    world.frame(0.01f);  // 0.06 s in all: the third step is due
-    EXPECT_EQ(std::count(log.begin(), log.end(), "a.physics"), 1);
-    log.clear();
-    world.frame(0.001f);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "a.physics"), 0);
+    world.frame(0);  // a frame of no time steps nothing
+    EXPECT_EQ(log, (std::vector<std::string>{"a.frame", "b.frame", "a.late", "b.late"}));
 }
 
 TEST_F(CoreTest, DelayedDestroyCountsGameTimeAndDestroyTwiceIsHarmless) {
