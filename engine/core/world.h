@@ -82,8 +82,9 @@ public:
     int advance(float display_dt);
 
     // ---- time ----
-    // The game frame's time: what timers and cool-downs count, the same in its physics steps.
+    // The game frame's time: what timers and cool-downs count, the same in its physics step.
     float delta_time() const { return frame_dt_; }
+    // Game time now; a game frame's physics step has reached the frame's time.
     double game_time() const { return game_time_; }
     // Game frames run.
     uint64_t frame_count() const { return frame_count_; }
