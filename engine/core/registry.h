@@ -73,6 +73,18 @@ struct FieldTraits<float> {
     static void remap(float&, const RefMap&) {}
 };
 
+// 64-bit floats keep every number a scene file can hold as it is.
+template <>
+struct FieldTraits<double> {
+    static Value to_value(double v) { return Value::of_number(v); }
+    static std::string from_value(const Value& v, double& out) {
+        if (v.type != Value::Type::Number) return "expected a number";
+        out = v.number;
+        return {};
+    }
+    static void remap(double&, const RefMap&) {}
+};
+
 template <>
 struct FieldTraits<std::string> {
     static Value to_value(const std::string& v) { return Value::of_string(v); }
@@ -294,5 +306,17 @@ private:
     std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> by_name_;
     std::unordered_map<std::type_index, ClassInfo*> by_type_;
 };
+
+// Registered fields by name, for behaviours that meet a component of a folder they do not
+// link against (a weapon's facing written by the battle's older controller, a coin counter's
+// text read by the player's health). Each failure ends the operation with its own message.
+
+// The first component on `object` registered under `class_name`; MissingReference when none.
+Component& component_named(const GameObject& object, std::string_view class_name);
+// A registered field's value; OperationError for a field the class does not register.
+Value read_field(const Component& c, std::string_view field);
+// Writes a registered field as the scene loader does; OperationError for an unknown field or
+// a value of the wrong type.
+void write_field(Component& c, std::string_view field, const Value& value);
 
 }  // namespace engine

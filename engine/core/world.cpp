@@ -170,10 +170,14 @@ std::vector<Behaviour*> World::receivers(const GameObject& o) const {
 }
 
 void World::report(const Component& c, const char* hook, const std::exception& e) {
+    report(c.class_name() + "." + hook, e);
+}
+
+void World::report(const std::string& where, const std::exception& e) {
     const char* kind = dynamic_cast<const MissingReference*>(&e) ? "MissingReference"
                        : dynamic_cast<const OperationError*>(&e) ? "OperationError"
                                                                  : "Error";
-    log_.write(std::string(kind) + " in " + c.class_name() + "." + hook + ": " + e.what());
+    log_.write(std::string(kind) + " in " + where + ": " + e.what());
 }
 
 void World::invoke_operation(Component& target, const std::string& operation, const int32_t* arg) {
@@ -256,7 +260,13 @@ void World::frame(float dt) {
     if (!queued_calls_.empty()) {
         auto calls = std::move(queued_calls_);
         queued_calls_.clear();
-        for (auto& call : calls) call();
+        for (auto& call : calls) {
+            try {
+                call();
+            } catch (const std::exception& e) {
+                report("queued call", e);
+            }
+        }
     }
     // 2. fixed physics steps covering the frame's time
     while (physics_time_ + kFixedStep <= game_time_ + 1e-7) {

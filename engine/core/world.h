@@ -101,7 +101,8 @@ public:
     void remove_system(System* s);
 
     // ---- calls from outside the hooks ----
-    // Delivered at the start of the next frame (UI button operations).
+    // Delivered at the start of the next frame (UI button operations), each under the same
+    // catch as a hook: a failure is logged in one line and the next call still runs.
     void queue_call(std::function<void()> call) { queued_calls_.push_back(std::move(call)); }
     // Runs after this frame's destructions (scene loads); the last request wins.
     void request_end_of_frame(std::function<void()> action) { end_of_frame_ = std::move(action); }
@@ -132,6 +133,7 @@ private:
     void process_destructions();
     void remove_object(GameObject& o);
     void report(const Component& c, const char* hook, const std::exception& e);
+    void report(const std::string& where, const std::exception& e);
     template <class Hook>
     void run_pass(Hook hook, const char* name);
     GameObject* copy_tree(const GameObject& src, GameObject* parent, std::unordered_map<const GameObject*, GameObject*>& map);

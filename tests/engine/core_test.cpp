@@ -218,6 +218,54 @@ TEST_F(CoreTest, ButtonOperationsAreQueuedToTheStartOfTheNextFrame) {
     EXPECT_EQ(c.presses, 2);
     EXPECT_EQ(c.last_arg, 5);
     EXPECT_TRUE(world.log().contains("no operation nope on Counter"));
+
+    // A queued call that fails outside any operation is logged like a hook; the next one runs.
+    world.queue_call([] { throw engine::OperationError("bad binding"); });
+    world.queue_call([&] { world.invoke_operation(c, "press", nullptr); });
+    world.frame(0.02f);
+    EXPECT_EQ(c.presses, 3);
+    EXPECT_TRUE(world.log().contains("OperationError in queued call: bad binding"));
+}
+
+struct Wide : Behaviour {
+    double seconds = 0;
+    int32_t count = 0;
+};
+
+// Fields reached by class and field name, as behaviours of folders that do not link each
+// other meet: a 64-bit float keeps what a 32-bit one cannot, and every miss is its own error.
+TEST_F(CoreTest, FieldsByNameReadAndWriteRegisteredFieldsAndRefuseTheRest) {
+    engine::Registry::global().add<Wide>("Wide").field("seconds", &Wide::seconds).field("count", &Wide::count);
+    auto& o = world.create_object("holder");
+    auto& w = o.add_component<Wide>();
+    engine::Component& found = engine::component_named(o, "Wide");
+    EXPECT_EQ(&found, &w);
+    engine::write_field(found, "seconds", engine::Value::of_number(0.1));
+    EXPECT_EQ(w.seconds, 0.1);  // not 0.1f
+    EXPECT_EQ(engine::read_field(found, "seconds").number, 0.1);
+    engine::write_field(found, "count", engine::Value::of_number(-7));
+    EXPECT_EQ(w.count, -7);
+
+    EXPECT_THROW(engine::component_named(o, "Probe"), engine::MissingReference);
+    EXPECT_THROW(engine::read_field(found, "nope"), engine::OperationError);
+    EXPECT_THROW(engine::write_field(found, "count", engine::Value::of_string("7")), engine::OperationError);
+    EXPECT_THROW(engine::write_field(found, "count", engine::Value::of_number(3e9)), engine::OperationError);
+    EXPECT_EQ(w.count, -7);
+}
+
+TEST(CheckedIndex, EntriesInsideTheListAndAnErrorNamingItOutside) {
+    std::vector<std::string> sprites = {"a", "b"};
+    EXPECT_EQ(engine::checked_at(sprites, 1, "sprites"), "b");
+    engine::checked_at(sprites, 0, "sprites") = "c";
+    EXPECT_EQ(sprites[0], "c");
+    for (int64_t bad : {int64_t{2}, int64_t{-1}, int64_t{1} << 40}) {
+        try {
+            engine::checked_at(sprites, bad, "sprites");
+            ADD_FAILURE() << bad;
+        } catch (const engine::OperationError& e) {
+            EXPECT_EQ(std::string(e.what()), "sprites has 2 entries; index " + std::to_string(bad) + " is outside it");
+        }
+    }
 }
 
 TEST_F(CoreTest, LookupsFindActiveObjectsAndBaseTypes) {
