@@ -139,13 +139,21 @@ struct FieldTraits<Color> {
 };
 
 // References are written as the id of a scene object; a component reference takes the
-// first component of the field's type on that object.
+// first component of the field's type on that object, or the one its index names.
 template <class T>
 struct FieldTraits<Ref<T>> {
     static Value to_value(const Ref<T>& r) {
         if (!r.valid()) return Value::null();
-        if constexpr (std::is_same_v<T, GameObject>) return Value::of_object(r.raw());
-        else return Value::of_object(&r.raw()->game_object());
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return Value::of_object(r.raw());
+        } else {
+            GameObject& o = r.raw()->game_object();
+            auto all = o.template get_components<T>();
+            int32_t index = 0;
+            for (size_t i = 0; i < all.size(); ++i)
+                if (all[i].raw() == r.raw()) index = static_cast<int32_t>(i);
+            return Value::of_object(&o, index);
+        }
     }
     static std::string from_value(const Value& v, Ref<T>& out) {
         if (v.type == Value::Type::Null || (v.type == Value::Type::Object && v.object == nullptr)) {
@@ -154,10 +162,15 @@ struct FieldTraits<Ref<T>> {
         }
         if (v.type != Value::Type::Object) return "expected an object reference";
         if constexpr (std::is_same_v<T, GameObject>) {
+            if (v.index != 0) return "an object reference names no component";
             out = v.object->ref();
         } else {
-            out = v.object->template get_component<T>();
-            if (!out.is_set()) return "the referenced object has no " + type_name<T>();
+            auto all = v.object->template get_components<T>();
+            if (all.empty()) return "the referenced object has no " + type_name<T>();
+            if (v.index < 0 || static_cast<size_t>(v.index) >= all.size())
+                return "the referenced object has " + std::to_string(all.size()) + " " + type_name<T>() +
+                       ", no number " + std::to_string(v.index);
+            out = all[static_cast<size_t>(v.index)];
         }
         return {};
     }

@@ -85,14 +85,17 @@ Ref<GameObject> World::instantiate(const GameObject& original, Vec3 position) {
 
 void World::destroy(GameObject& object, float delay) {
     if (!object.token_->alive) return;
-    double due = game_time_ + (delay > 0 ? delay : 0);
+    // Counted from now: inside a physics step, that step's own time, so an effect timed from
+    // a contact lasts as long whichever step of a long frame the contact came in.
+    double due = game_time() + (delay > 0 ? delay : 0);
+    // A destroy without delay marks the object even when a delayed one came first.
+    if (delay <= 0) object.destroy_marked_ = true;
     for (auto& d : doomed_)
         if (d.object == &object) {
             d.due = std::min(d.due, due);
             return;
         }
     doomed_.push_back({&object, due});
-    if (delay <= 0) object.destroy_marked_ = true;
 }
 
 void World::remove_object(GameObject& o) {

@@ -73,7 +73,8 @@ public:
     // ---- time ----
     // The frame's time, or the fixed step while physics steps run.
     float delta_time() const { return in_physics_ ? kFixedStep : frame_dt_; }
-    double game_time() const { return game_time_; }
+    // Game time now: inside a physics step, the time that step has reached.
+    double game_time() const { return in_physics_ ? physics_time_ : game_time_; }
     uint64_t frame_count() const { return frame_count_; }
 
     // ---- application ----

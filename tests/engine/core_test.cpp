@@ -205,6 +205,83 @@ TEST_F(CoreTest, DelayedDestroyCountsGameTimeAndDestroyTwiceIsHarmless) {
     EXPECT_EQ(world.object_count(), 0u);
 }
 
+TEST_F(CoreTest, DestroyNowAfterADelayedDestroyMarksTheObject) {
+    auto& o = world.create_object("effect");
+    world.start_scene();
+    world.destroy(o, 1.0f);
+    EXPECT_FALSE(o.marked_for_destroy());  // a delayed destroy leaves it in play until then
+    world.destroy(o);
+    EXPECT_TRUE(o.marked_for_destroy());
+    Ref<GameObject> r = o.ref();
+    world.frame(World::kFixedStep);
+    EXPECT_FALSE(r.valid());  // and it leaves at the end of this frame, not a second later
+}
+
+// Destroys its target with a delay from its first physics step, noting that step's time.
+struct DelayedKiller : Behaviour {
+    Ref<GameObject> target;
+    float delay = 0;
+    double step_time = -1;
+    void on_physics_step() override {
+        if (step_time >= 0) return;
+        step_time = world().game_time();
+        world().destroy(*target, delay);
+    }
+};
+
+TEST_F(CoreTest, DelayedDestroyFromAPhysicsStepCountsFromThatStep) {
+    auto& effect = world.create_object("effect");
+    auto& k = world.create_object("killer").add_component<DelayedKiller>();
+    k.target = effect.ref();
+    k.delay = 0.15f;
+    world.start_scene();
+    Ref<GameObject> r = effect.ref();
+    // A long frame: its first physics step is well before the frame's end.
+    const float long_frame = 6 * World::kFixedStep;
+    world.frame(long_frame);
+    ASSERT_GE(k.step_time, 0.0);
+    EXPECT_LE(k.step_time, world.game_time() + 1e-9);
+    while (r.valid() && world.game_time() < 1.0) {
+        const double before = world.game_time();
+        world.frame(World::kFixedStep);
+        if (!r.valid()) {
+            // Gone in the first frame that reached the step's time plus the delay.
+            EXPECT_GE(world.game_time(), k.step_time + k.delay - 1e-6);
+            EXPECT_LT(before, k.step_time + k.delay - 1e-6);
+        }
+    }
+    EXPECT_FALSE(r.valid());
+}
+
+// Switches another behaviour on from its frame hook, as an enemy's waking does.
+struct Waker : Behaviour {
+    Ref<Probe> sleeper;
+    bool wake = false;
+    void on_frame() override {
+        if (wake) sleeper->set_enabled(true);
+    }
+};
+
+TEST_F(CoreTest, BehaviourSwitchedOnByAnotherCreatesBeforeItsFirstStep) {
+    auto& o = world.create_object("enemy");
+    auto& w = o.add_component<Waker>();
+    auto& p = o.add_component<Probe>();
+    p.label = "brain";
+    p.set_enabled(false);
+    w.sleeper = p.self_ref(&p);
+    world.start_scene();
+    world.frame(World::kFixedStep);
+    EXPECT_TRUE(log.empty());
+    w.wake = true;
+    world.frame(World::kFixedStep);
+    EXPECT_TRUE(log.empty());  // switched on during the frame pass: nothing of it runs yet
+    world.frame(World::kFixedStep);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "brain.create");  // before its first physics step and frame
+    EXPECT_EQ(std::count(log.begin(), log.end(), "brain.create"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "brain.frame"), 1);
+}
+
 TEST_F(CoreTest, ButtonOperationsAreQueuedToTheStartOfTheNextFrame) {
     auto& o = world.create_object("button");
     auto& c = o.add_component<Counter>();
