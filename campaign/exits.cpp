@@ -2,6 +2,7 @@
 
 #include "battle/soldier.h"
 #include "common/banking.h"
+#include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/store/store.h"
@@ -58,8 +59,9 @@ void exit_final::on_contact(engine::Collider2D& other) {
     complete();
 }
 
+namespace {
 template <class T>
-engine::ClassBuilder<T> LevelExit::describe_exit(const char* name) {
+engine::ClassBuilder<T> describe_exit(const char* name) {
     auto c = engine::Registry::global().add<T>(name);
     c.field("gm", &T::gm)
         .field("gm1", &T::gm1)
@@ -81,11 +83,12 @@ engine::ClassBuilder<T> LevelExit::describe_exit(const char* name) {
         .field("prik", &T::prik);
     return c;
 }
+}  // namespace
 
 void register_exit_classes() {
-    LevelExit::describe_exit<EXIT_LVL>("EXIT_LVL");
-    LevelExit::describe_exit<ntc2_exit>("ntc2_exit");
-    LevelExit::describe_exit<exit_final>("exit_final")
+    describe_exit<EXIT_LVL>("EXIT_LVL");
+    describe_exit<ntc2_exit>("ntc2_exit");
+    describe_exit<exit_final>("exit_final")
         .field("pls", &exit_final::pls)
         .field("kn", &exit_final::kn)
         .field("sch", &exit_final::sch)

@@ -12,7 +12,6 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
-#include "engine/core/registry.h"
 
 namespace campaign {
 
@@ -47,9 +46,6 @@ protected:
     void reach(common::keys::ExitKind kind, const engine::Collider2D& other);
     // The level-complete steps: shown objects, removed objects, both sides banked.
     void complete();
-
-    template <class T>
-    static engine::ClassBuilder<T> describe_exit(const char* name);
 };
 
 class EXIT_LVL final : public LevelExit {

@@ -1,3 +1,4 @@
+#include "loot/aid_use.h"
 #include "loot/counters.h"
 #include "loot/loot.h"
 #include "loot/pickups.h"
@@ -7,6 +8,7 @@ namespace loot {
 void register_classes() {
     register_counter_classes();
     register_pickup_classes();
+    register_aid_use_classes();
 }
 
 }  // namespace loot
