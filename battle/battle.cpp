@@ -1,5 +1,8 @@
 #include "battle/battle.h"
 
+#include "battle/activation.h"
+#include "battle/enemy_brain.h"
+#include "battle/enemy_health.h"
 #include "battle/scenery.h"
 #include "battle/shots.h"
 #include "battle/soldier.h"
@@ -10,6 +13,9 @@ void register_classes() {
     register_soldier_classes();
     register_scenery_classes();
     register_shot_classes();
+    register_enemy_health_classes();
+    register_enemy_brain_classes();
+    register_activation_classes();
 }
 
 }  // namespace battle

@@ -1,4 +1,4 @@
-// The battle core: the soldier, the camera and scenery, and the shots.
+// The battle core: the soldier, the camera and scenery, the shots, and the enemies.
 #pragma once
 
 namespace battle {
