@@ -1,5 +1,6 @@
 #include "armoury/armoury.h"
 
+#include "armoury/blueprint_entries.h"
 #include "armoury/rifle_entries.h"
 #include "armoury/side_switch.h"
 
@@ -7,6 +8,7 @@ namespace armoury {
 
 void register_classes() {
     register_rifle_entries();
+    register_blueprint_entries();
     SM_W::describe();
     SM_WP::describe();
 }
