@@ -1,10 +1,12 @@
 #include "armoury/armoury.h"
 
+#include "armoury/loadout_cards.h"
 #include "armoury/side_switch.h"
 
 namespace armoury {
 
 void register_classes() {
+    register_loadout_cards();
     SM_W::describe();
     SM_WP::describe();
 }

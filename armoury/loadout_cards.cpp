@@ -1,0 +1,109 @@
+#include "armoury/loadout_cards.h"
+
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
+#include "engine/render/render.h"
+#include "engine/store/store.h"
+#include "engine/ui/ui.h"
+
+namespace armoury {
+
+namespace {
+
+using catalogue::CardKind;
+using engine::Color;
+
+// The armoury palette.
+const Color kButtonActs = Color::from_bytes(124, 36, 33);     // a press would choose
+const Color kButtonIdle = Color::from_bytes(89, 27, 25);      // chosen, or not owned
+const Color kPictureOwned = Color::from_bytes(255, 255, 255);  // owned or always available
+const Color kPictureNotOwned = Color::from_bytes(164, 164, 164);
+const Color kPictureLocked = Color::from_bytes(0, 0, 0);  // its prerequisite is not owned
+
+void paint(const engine::Ref<engine::GameObject>& o, Color c) { o->get_component<engine::Image>()->color = c; }
+
+void paint_picture(const CardRow& row, const engine::Ref<engine::GameObject>& o, Color c) {
+    if (row.picture == Picture::Sprite) o->get_component<engine::SpriteRenderer>()->color = c;
+    else paint(o, c);
+}
+
+// The cards that show the not-owned state.
+bool shows_ownership(CardKind kind) {
+    return kind == CardKind::WithPrerequisite || kind == CardKind::WithoutPrerequisite || kind == CardKind::KeyedArmour;
+}
+
+}  // namespace
+
+// Each step paints one thing, in a fixed order: a missing part ends the frame's display there.
+void CardMechanism::show(const CardRow& row, ClassWide shared) {
+    if (row.kind == CardKind::ButtonOnly) return;
+    engine::PreferenceStore& store = engine::prefs(world());
+    const bool keyed = shows_ownership(row.kind);
+    if (keyed) {
+        if (row.prerequisite_key) shared.MOTHER1 = store.get_int(row.prerequisite_key);
+        shared.MOTHER = store.get_int(row.owned_key);
+        if (shared.MOTHER == 0) {
+            paint(BT, kButtonIdle);
+            TXT->set_active(false);
+            if (row.picture != Picture::None)
+                paint_picture(row, SPRT,
+                              row.prerequisite_key && shared.MOTHER1 != 1 ? kPictureLocked : kPictureNotOwned);
+        }
+    }
+    if (row.kind == CardKind::SpecialWeapon) paint_picture(row, SPRT, kPictureOwned);
+
+    std = store.get_int(row.list->selection_key);
+    if (std == row.item->id) {
+        // The picture keeps the colour it has: the not-owned colour of this frame, or the last.
+        paint(BT, kButtonIdle);
+        TXT->set_active(true);
+        return;
+    }
+    // An ownership value other than 0 and 1, which nothing stores, leaves the card as it is.
+    if (keyed && shared.MOTHER != 1) return;
+    paint(BT, kButtonActs);
+    TXT->set_active(false);
+    if (keyed && row.picture != Picture::None) paint_picture(row, SPRT, kPictureOwned);
+}
+
+void CardMechanism::select(const CardRow& row, ClassWide shared) {
+    if (row.owned_key) {
+        shared.MOTHER = engine::prefs(world()).get_int(row.owned_key);
+        if (shared.MOTHER < 1) return;
+    }
+    engine::prefs(world()).set_int(row.list->selection_key, row.item->id);
+}
+
+namespace {
+
+template <class Card>
+void describe_card() {
+    constexpr const CardRow& row = Card::kRow;
+    auto c = engine::Registry::global().add<Card>(row.name);
+    switch (row.kind) {
+        case CardKind::ButtonOnly: break;
+        case CardKind::SpecialWeapon:
+            c.field("stxt", &Card::TXT).field("sbt", &Card::BT).field("sp", &Card::SPRT).field("std", &Card::std);
+            break;
+        case CardKind::PlainArmour: c.field("std", &Card::std).field("BT", &Card::BT).field("TXT", &Card::TXT); break;
+        case CardKind::Starter:
+        case CardKind::KeyedArmour:
+        case CardKind::SpecialArmour: c.field("BT", &Card::BT).field("TXT", &Card::TXT).field("std", &Card::std); break;
+        case CardKind::WithPrerequisite:
+        case CardKind::WithoutPrerequisite:
+            c.field("BT", &Card::BT).field("SPRT", &Card::SPRT).field("TXT", &Card::TXT).field("std", &Card::std);
+            break;
+    }
+    c.operation(row.kind == CardKind::SpecialWeapon ? "Set" : "SET_AS_MAIN_WP_GUN", &Card::SET_AS_MAIN_WP_GUN);
+}
+
+}  // namespace
+
+void register_loadout_cards() {
+#define ARMOURY_DESCRIBE_CARD(N) describe_card<N>();
+    ARMOURY_LOADOUT_CARDS(ARMOURY_DESCRIBE_CARD)
+#undef ARMOURY_DESCRIBE_CARD
+    engine::Registry::global().add<SETTED_WP_GUn>("SETTED_WP_GUn");
+}
+
+}  // namespace armoury
