@@ -1,5 +1,8 @@
 #include "armoury/loadout_cards.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/render/render.h"
@@ -33,6 +36,28 @@ bool shows_ownership(CardKind kind) {
 }
 
 }  // namespace
+
+CardRow card_row(std::string_view name) {
+    for (const catalogue::List* list : catalogue::kLists)
+        for (const catalogue::Item& item : list->items) {
+            if (name != item.card) continue;
+            const CardKind kind = catalogue::card_kind(item);
+            Picture picture = Picture::None;
+            if (kind == CardKind::WithPrerequisite || kind == CardKind::WithoutPrerequisite ||
+                kind == CardKind::SpecialWeapon)
+                picture = Picture::Image;
+            for (std::string_view sprite : kSpritePictureCards)
+                if (name == sprite) picture = Picture::Sprite;
+            // Only the cards that show or test ownership read a key: B5 has one that nothing reads.
+            const bool keyed = kind == CardKind::WithPrerequisite || kind == CardKind::WithoutPrerequisite ||
+                               kind == CardKind::Starter || kind == CardKind::ButtonOnly ||
+                               kind == CardKind::KeyedArmour;
+            const char* prerequisite =
+                kind == CardKind::WithPrerequisite ? catalogue::prerequisite_key(item) : nullptr;
+            return {item.card, list, &item, kind, picture, keyed ? item.owned_key : nullptr, prerequisite};
+        }
+    throw std::logic_error("no armoury item has a card named " + std::string(name));
+}
 
 // Each step paints one thing, in a fixed order: a missing part ends the frame's display there.
 void CardMechanism::show(const CardRow& row, ClassWide shared) {
@@ -78,7 +103,7 @@ namespace {
 
 template <class Card>
 void describe_card() {
-    constexpr const CardRow& row = Card::kRow;
+    const CardRow& row = Card::row();
     auto c = engine::Registry::global().add<Card>(row.name);
     switch (row.kind) {
         case CardKind::ButtonOnly: break;

@@ -39,29 +39,9 @@ struct CardRow {
 // The two rifle cards whose picture is a sprite renderer.
 inline constexpr std::string_view kSpritePictureCards[] = {"SET_AS_MAIN_GUN_ASVAL", "SET_AS_MAIN_GUN_G36"};
 
-// The row of the card class of this name; a name that is no item's card has none.
-constexpr CardRow card_row(std::string_view name) {
-    for (const catalogue::List* list : catalogue::kLists)
-        for (const catalogue::Item& item : list->items) {
-            if (name != item.card) continue;
-            const catalogue::CardKind kind = catalogue::card_kind(item);
-            Picture picture = Picture::None;
-            if (kind == catalogue::CardKind::WithPrerequisite || kind == catalogue::CardKind::WithoutPrerequisite ||
-                kind == catalogue::CardKind::SpecialWeapon)
-                picture = Picture::Image;
-            for (std::string_view sprite : kSpritePictureCards)
-                if (name == sprite) picture = Picture::Sprite;
-            // Only the cards that show or test ownership read a key: B5 has one that nothing reads.
-            const bool keyed = kind == catalogue::CardKind::WithPrerequisite ||
-                               kind == catalogue::CardKind::WithoutPrerequisite ||
-                               kind == catalogue::CardKind::Starter || kind == catalogue::CardKind::ButtonOnly ||
-                               kind == catalogue::CardKind::KeyedArmour;
-            const char* prerequisite =
-                kind == catalogue::CardKind::WithPrerequisite ? catalogue::prerequisite_key(item) : nullptr;
-            return {item.card, list, &item, kind, picture, keyed ? item.owned_key : nullptr, prerequisite};
-        }
-    throw "no armoury item has a card of this name";
-}
+// The row of the card class of this name, from its item in the catalogue. Throws
+// std::logic_error for a name that is no item's card (found when the classes register).
+CardRow card_row(std::string_view name);
 
 // A class name as a template argument.
 template <size_t N>
@@ -95,14 +75,17 @@ protected:
 template <CardName Name>
 class LoadoutCard : public CardMechanism {
 public:
-    static constexpr CardRow kRow = card_row(Name.view());
+    static const CardRow& row() {
+        static const CardRow r = card_row(Name.view());
+        return r;
+    }
     // One value per card class, shared by its instances; written from the store before each use.
     inline static int32_t MOTHER = 0;
     inline static int32_t MOTHER1 = 0;
 
-    void on_frame() override { show(kRow, {MOTHER, MOTHER1}); }
+    void on_frame() override { show(row(), {MOTHER, MOTHER1}); }
     // The select button's operation ("Set" on the special weapon cards).
-    void SET_AS_MAIN_WP_GUN() { select(kRow, {MOTHER, MOTHER1}); }
+    void SET_AS_MAIN_WP_GUN() { select(row(), {MOTHER, MOTHER1}); }
 };
 
 // Every loadout card class.
