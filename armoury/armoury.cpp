@@ -1,11 +1,13 @@
 #include "armoury/armoury.h"
 
 #include "armoury/loadout_cards.h"
+#include "armoury/rifle_entries.h"
 #include "armoury/side_switch.h"
 
 namespace armoury {
 
 void register_classes() {
+    register_rifle_entries();
     register_loadout_cards();
     SM_W::describe();
     SM_WP::describe();

@@ -3,30 +3,20 @@
 #include <stdexcept>
 #include <string>
 
+#include "armoury/paint.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
-#include "engine/render/render.h"
 #include "engine/store/store.h"
-#include "engine/ui/ui.h"
 
 namespace armoury {
 
 namespace {
 
 using catalogue::CardKind;
-using engine::Color;
 
-// The armoury palette.
-const Color kButtonActs = Color::from_bytes(124, 36, 33);     // a press would choose
-const Color kButtonIdle = Color::from_bytes(89, 27, 25);      // chosen, or not owned
-const Color kPictureOwned = Color::from_bytes(255, 255, 255);  // owned or always available
-const Color kPictureNotOwned = Color::from_bytes(164, 164, 164);
-const Color kPictureLocked = Color::from_bytes(0, 0, 0);  // its prerequisite is not owned
-
-void paint(const engine::Ref<engine::GameObject>& o, Color c) { o->get_component<engine::Image>()->color = c; }
-
-void paint_picture(const CardRow& row, const engine::Ref<engine::GameObject>& o, Color c) {
-    if (row.picture == Picture::Sprite) o->get_component<engine::SpriteRenderer>()->color = c;
+// Pictures are UI images, except on the cards whose picture is drawn as a sprite.
+void paint_picture(const CardRow& row, const engine::Ref<engine::GameObject>& o, Rgb c) {
+    if (row.picture == Picture::Sprite) paint_sprite(o, c);
     else paint(o, c);
 }
 
@@ -60,7 +50,7 @@ CardRow card_row(std::string_view name) {
 }
 
 // Each step paints one thing, in a fixed order: a missing part ends the frame's display there.
-void CardMechanism::show(const CardRow& row, ClassWide shared) {
+void CardMechanism::display(const CardRow& row, ClassWide shared) {
     if (row.kind == CardKind::ButtonOnly) return;
     engine::PreferenceStore& store = engine::prefs(world());
     const bool keyed = shows_ownership(row.kind);
@@ -68,27 +58,27 @@ void CardMechanism::show(const CardRow& row, ClassWide shared) {
         if (row.prerequisite_key) shared.MOTHER1 = store.get_int(row.prerequisite_key);
         shared.MOTHER = store.get_int(row.owned_key);
         if (shared.MOTHER == 0) {
-            paint(BT, kButtonIdle);
-            TXT->set_active(false);
+            paint(BT, palette::kButtonDead);
+            show(TXT, false);
             if (row.picture != Picture::None)
-                paint_picture(row, SPRT,
-                              row.prerequisite_key && shared.MOTHER1 != 1 ? kPictureLocked : kPictureNotOwned);
+                paint_picture(row, SPRT, row.prerequisite_key && shared.MOTHER1 != 1 ? palette::kPictureLocked
+                                                                                     : palette::kPictureNotOwned);
         }
     }
-    if (row.kind == CardKind::SpecialWeapon) paint_picture(row, SPRT, kPictureOwned);
+    if (row.kind == CardKind::SpecialWeapon) paint_picture(row, SPRT, palette::kPictureOwned);
 
     std = store.get_int(row.list->selection_key);
     if (std == row.item->id) {
         // The picture keeps the colour it has: the not-owned colour of this frame, or the last.
-        paint(BT, kButtonIdle);
-        TXT->set_active(true);
+        paint(BT, palette::kButtonDead);
+        show(TXT, true);
         return;
     }
     // An ownership value other than 0 and 1, which nothing stores, leaves the card as it is.
     if (keyed && shared.MOTHER != 1) return;
-    paint(BT, kButtonActs);
-    TXT->set_active(false);
-    if (keyed && row.picture != Picture::None) paint_picture(row, SPRT, kPictureOwned);
+    paint(BT, palette::kButtonLive);
+    show(TXT, false);
+    if (keyed && row.picture != Picture::None) paint_picture(row, SPRT, palette::kPictureOwned);
 }
 
 void CardMechanism::select(const CardRow& row, ClassWide shared) {

@@ -5,10 +5,10 @@
 // scene fields it has and whether its select button tests ownership.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "armoury/family.h"
 #include "common/catalogue.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -43,16 +43,6 @@ inline constexpr std::string_view kSpritePictureCards[] = {"SET_AS_MAIN_GUN_ASVA
 // std::logic_error for a name that is no item's card (found when the classes register).
 CardRow card_row(std::string_view name);
 
-// A class name as a template argument.
-template <size_t N>
-struct CardName {
-    char text[N]{};
-    constexpr CardName(const char (&s)[N]) {
-        for (size_t i = 0; i < N; ++i) text[i] = s[i];
-    }
-    constexpr std::string_view view() const { return {text, N - 1}; }
-};
-
 // What every card does; the class-wide values of each card class are handed in.
 class CardMechanism : public engine::Behaviour {
 public:
@@ -68,11 +58,11 @@ protected:
         int32_t& MOTHER;   // the item's ownership key as last read
         int32_t& MOTHER1;  // the prerequisite's ownership key as last read
     };
-    void show(const CardRow& row, ClassWide shared);
+    void display(const CardRow& row, ClassWide shared);
     void select(const CardRow& row, ClassWide shared);
 };
 
-template <CardName Name>
+template <ClassName Name>
 class LoadoutCard : public CardMechanism {
 public:
     static const CardRow& row() {
@@ -83,7 +73,7 @@ public:
     inline static int32_t MOTHER = 0;
     inline static int32_t MOTHER1 = 0;
 
-    void on_frame() override { show(row(), {MOTHER, MOTHER1}); }
+    void on_frame() override { display(row(), {MOTHER, MOTHER1}); }
     // The select button's operation ("Set" on the special weapon cards).
     void SET_AS_MAIN_WP_GUN() { select(row(), {MOTHER, MOTHER1}); }
 };
