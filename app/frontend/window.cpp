@@ -105,6 +105,7 @@ GameWindow::GameWindow(engine::World& world, WindowOptions options) : world_(wor
     if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
 
     painter_ = std::make_unique<Painter>(renderer_);
+    motion_ = std::make_unique<MotionHistory>();
     sound_ = std::make_unique<SoundPlayer>(options_.mute);
     controls_ = std::make_unique<Controls>(world_);
     if (!options_.record_path.empty()) {
@@ -113,10 +114,12 @@ GameWindow::GameWindow(engine::World& world, WindowOptions options) : world_(wor
         if (!options_.scene.empty()) recorder_->set_scene(options_.scene);
         controls_->set_recorder(recorder_.get());
     }
+    world_.add_system(motion_.get());
 }
 
 GameWindow::~GameWindow() {
     finish();
+    if (motion_) world_.remove_system(motion_.get());
     controls_.reset();
     sound_.reset();
     painter_.reset();
@@ -221,7 +224,7 @@ bool GameWindow::step() {
     if (recorder_) recorder_->frame_ran(dt);
     controls_->after_frame();
     sound_->update(world_);
-    painter_->draw(world_);
+    painter_->draw(world_, motion_.get());
     SDL_RenderPresent(renderer_);
 
     if (options_.pace) {

@@ -18,6 +18,7 @@ union SDL_Event;
 namespace frontend {
 
 class Controls;
+class MotionHistory;
 class Painter;
 class Recorder;
 class SoundPlayer;
@@ -73,6 +74,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Painter> painter_;
+    std::unique_ptr<MotionHistory> motion_;
     std::unique_ptr<SoundPlayer> sound_;
     std::unique_ptr<Controls> controls_;
     std::unique_ptr<Recorder> recorder_;
