@@ -469,6 +469,22 @@ void PreferenceStore::set_string(std::string_view key, std::string_view value) {
     impl_->set(key, std::move(e));
 }
 
+bool PreferenceStore::save_copy(const std::string& to, std::string& error) {
+    if (!impl_->db) {
+        error = "the store is in memory";
+        return false;
+    }
+    impl_->commit(kOpenWaitMs);
+    std::error_code ec;
+    fs::remove(to, ec);  // an earlier copy under that name; VACUUM INTO writes only new files
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(impl_->db, "VACUUM INTO ?1", -1, &st, nullptr) == SQLITE_OK &&
+              sqlite3_bind_text(st, 1, to.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
+    if (!ok) error = printable(to + ": " + sqlite3_errmsg(impl_->db));
+    sqlite3_finalize(st);
+    return ok;
+}
+
 void PreferenceStore::commit() { impl_->commit(); }
 void PreferenceStore::commit_and_wait() { impl_->commit(kOpenWaitMs); }
 const std::vector<std::string>& PreferenceStore::notices() const { return impl_->notices; }

@@ -50,6 +50,10 @@ public:
     // Called with the key of every write as it is made (tools, tests of write order).
     void set_write_listener(std::function<void(std::string_view key)> listener);
 
+    // Writes a whole copy of the store (what is committed, after committing what is pending)
+    // to a new file `to`, replacing one of that name. False with the reason in `error`.
+    bool save_copy(const std::string& to, std::string& error);
+
     // "" for an in-memory store.
     const std::string& path() const;
     // What opening the file had to say: a damaged file kept aside, rows that cannot be read.
