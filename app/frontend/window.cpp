@@ -128,6 +128,7 @@ GameWindow::GameWindow(engine::World& world, WindowOptions options) : world_(wor
     if (!renderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
 
     painter_ = std::make_unique<Painter>(renderer_);
+    motion_ = std::make_unique<MotionHistory>();
     sound_ = std::make_unique<SoundPlayer>(options_.mute);
     controls_ = std::make_unique<Controls>(world_);
     if (!options_.record_path.empty()) {
@@ -136,10 +137,12 @@ GameWindow::GameWindow(engine::World& world, WindowOptions options) : world_(wor
         if (!options_.scene.empty()) recorder_->set_scene(options_.scene);
         controls_->set_recorder(recorder_.get());
     }
+    world_.add_system(motion_.get());
 }
 
 GameWindow::~GameWindow() {
     finish();
+    if (motion_) world_.remove_system(motion_.get());
     controls_.reset();
     sound_.reset();
     painter_.reset();
@@ -225,7 +228,7 @@ float GameWindow::next_frame_time() {
     uint64_t now = SDL_GetPerformanceCounter();
     int fps = world_.target_frame_rate() > 0 ? world_.target_frame_rate() : kDefaultFrameRate;
     float dt = 1.0f / static_cast<float>(fps);
-    if (last_tick_ != 0) {
+    if (last_tick_ != 0 && options_.pace) {
         double seconds = static_cast<double>(now - last_tick_) / static_cast<double>(SDL_GetPerformanceFrequency());
         dt = seconds < kMaxFrameTime ? static_cast<float>(seconds) : kMaxFrameTime;
     }
@@ -241,11 +244,11 @@ bool GameWindow::step() {
     if (quit_) return false;
 
     controls_->before_frame();
-    world_.frame(dt);
+    world_.advance(dt);
     if (recorder_) recorder_->frame_ran(dt);
     controls_->after_frame();
     sound_->update(world_);
-    painter_->draw(world_);
+    painter_->draw(world_, motion_.get());
     SDL_RenderPresent(renderer_);
 
     if (options_.pace) {

@@ -9,18 +9,16 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/world.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
 
-namespace engine {
-class World;
-}
-
 namespace frontend {
 
 class Controls;
+class MotionHistory;
 class Painter;
 class Recorder;
 class SoundPlayer;
@@ -35,14 +33,15 @@ struct WindowOptions {
     std::string scene;
     // The command the player is given to replay the recording (see replay_command).
     std::string replay;
-    // Tests run as fast as they can, without waiting for the next frame's time.
+    // Tests run as fast as they can, without waiting for the next frame's time: each turn
+    // then counts as one period of the drawing rate, whatever the clock says.
     bool pace = true;
 };
 
-// A frame that took longer than this (a window dragged, a debugger stop) counts as this long,
-// so the game does not leap ahead.
-constexpr float kMaxFrameTime = 0.25f;
-// When the game asks for no particular frame rate.
+// A display frame that took longer than this (a window dragged, a debugger stop) counts as
+// this long, so the game does not leap ahead.
+constexpr float kMaxFrameTime = engine::World::kMaxFrameTime;
+// The drawing rate when the game asks for no particular frame rate.
 constexpr int kDefaultFrameRate = 60;
 
 class GameWindow {
@@ -53,8 +52,9 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    // One turn of the main loop: the player's events, a frame of the game, drawing, sound,
-    // then the wait for the next frame's time. False once the game or the player has quit.
+    // One turn of the main loop (a display frame): the player's events, the game frames the
+    // real time since the last turn calls for, drawing, sound, then the wait for the next
+    // display frame. False once the game or the player has quit.
     bool step();
     // Writes the recording if one was asked for; false (with a note) when it cannot.
     bool finish();
@@ -76,6 +76,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Painter> painter_;
+    std::unique_ptr<MotionHistory> motion_;
     std::unique_ptr<SoundPlayer> sound_;
     std::unique_ptr<Controls> controls_;
     std::unique_ptr<Recorder> recorder_;
