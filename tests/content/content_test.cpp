@@ -237,6 +237,8 @@ TEST_F(ContentTest, HostileFilesAreRefusedWithTheFileAndThePlace) {
     Result scene_folder = run("--validate '" + dir.string() + "'");
     EXPECT_EQ(scene_folder.status, 1);
     EXPECT_NE(scene_folder.output.find(" is a folder, not a file"), std::string::npos) << scene_folder.output;
+}
+
 // The registered fields of the first component of `type` on the dump's object `name`.
 const engine::Value* dumped_fields(const engine::Value& dump, const std::string& name, const std::string& type) {
     for (const engine::Value& o : dump.member("objects")->list) {
