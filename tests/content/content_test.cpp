@@ -286,7 +286,9 @@ protected:
 };
 
 TEST_F(SandboxLevel, SoldierTakesTheCoinsReachesTheExitAndBothSidesAreBanked) {
-    auto d = play(R"({"seed": 1, "frames": 420, "events": [{"frame": 0, "stick": "MoveStick", "h": 5, "v": 0}]})");
+    // Running right and firing right, through the coins and the enemies to the far end.
+    auto d = play(R"({"seed": 1, "frames": 900, "events": [{"frame": 0, "stick": "MoveStick", "h": 5, "v": 0},
+        {"frame": 0, "stick": "AimStick", "h": 5, "v": 0}]})");
     ASSERT_TRUE(d);
     const int ussr = coins(*d, "MONEYN"), nato = coins(*d, "NT_MONEYN");
     EXPECT_GT(ussr, 0);
@@ -299,16 +301,18 @@ TEST_F(SandboxLevel, SoldierTakesTheCoinsReachesTheExitAndBothSidesAreBanked) {
     EXPECT_EQ(s->get_string("MONEY_NATO"), std::to_string(2500 + nato));
 }
 
-TEST_F(SandboxLevel, TimeLimitKillsTheSoldierAndTheUssrCoinsAreBankedOnce) {
-    // Quarter-second display frames: a short run to the first coins, then a long wait well
-    // past the minute the level allows.
-    auto d = play(R"({"seed": 1, "dt": 0.25, "frames": 300, "events": [
+TEST_F(SandboxLevel, SoldierWhoStaysDiesAndTheUssrCoinsAreBankedOnce) {
+    // Quarter-second display frames: a short run through the first coins, then the soldier
+    // stands in the enemies' fire until it falls (to their shots or to the minute the level
+    // allows), and the run goes on long after.
+    auto d = play(R"({"seed": 1, "dt": 0.25, "frames": 320, "events": [
         {"frame": 0, "stick": "MoveStick", "h": 5, "v": 0}, {"frame": 7, "stick": "MoveStick", "h": 0, "v": 0}]})");
     ASSERT_TRUE(d);
     const int ussr = coins(*d, "MONEYN");
     EXPECT_GT(ussr, 0);
     EXPECT_EQ(dumped_object(*d, "Soldier"), nullptr);
     EXPECT_TRUE(dumped_object(*d, "DeathPanel")->member("active")->boolean);
+    EXPECT_FALSE(dumped_object(*d, "CompletePanel")->member("active")->boolean);
     EXPECT_FALSE(dumped_fields(*d, "DeathNextButton", "Button")->member("interactable")->boolean);
     EXPECT_EQ(dumped_fields(*d, "TimeLimit", "die")->member("D")->text, "0");
     auto s = engine::PreferenceStore::open(prefs());
