@@ -1,6 +1,8 @@
 #include "campaign/campaign.h"
 
 #include "campaign/first_run.h"
+#include "campaign/maps.h"
+#include "campaign/menu.h"
 #include "campaign/scene_buttons.h"
 #include "engine/core/registry.h"
 
@@ -9,6 +11,8 @@ namespace campaign {
 void register_classes() {
     engine::Registry::global().add<ONCE>("ONCE");
     register_scene_buttons();
+    register_maps();
+    register_menu();
 }
 
 }  // namespace campaign
