@@ -1,6 +1,7 @@
 #include "campaign/campaign.h"
 
 #include "campaign/first_run.h"
+#include "campaign/furniture.h"
 #include "campaign/maps.h"
 #include "campaign/menu.h"
 #include "campaign/scene_buttons.h"
@@ -13,6 +14,7 @@ void register_classes() {
     register_scene_buttons();
     register_maps();
     register_menu();
+    register_furniture();
 }
 
 }  // namespace campaign
