@@ -1,6 +1,7 @@
 #include "common/numeric.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/core/errors.h"
@@ -16,13 +17,28 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 int32_t clamp64(int64_t v) { return static_cast<int32_t>(v < kMin ? kMin : v > kMax ? kMax : v); }
 }  // namespace
 
-float round_half_even(float v) {
+namespace {
+// Shared by both widths; a result of 0 keeps the sign of the value (-0.3 gives -0).
+template <class F>
+F round_even(F v) {
     if (!std::isfinite(v)) return v;
-    float f = std::floor(v);
-    float diff = v - f;
-    if (diff > 0.5f) return f + 1.0f;
-    if (diff < 0.5f) return f;
-    return std::fmod(f, 2.0f) == 0.0f ? f : f + 1.0f;
+    F f = std::floor(v);
+    F diff = v - f;
+    F r = diff > F(0.5) ? f + 1 : diff < F(0.5) ? f : std::fmod(f, F(2)) == 0 ? f : f + 1;
+    return r == 0 ? std::copysign(F(0), v) : r;
+}
+}  // namespace
+
+float round_half_even(float v) { return round_even(v); }
+double round_half_even(double v) { return round_even(v); }
+
+std::string whole_number_text(double whole) {
+    if (whole == 0) return "0";  // also -0
+    if (!std::isfinite(whole)) return std::isnan(whole) ? "NaN" : whole > 0 ? "Infinity" : "-Infinity";
+    // Every finite double fits in 309 digits and a sign.
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.0f", whole);
+    return buf;
 }
 
 std::optional<int32_t> try_to_int32(float v) {

@@ -11,6 +11,10 @@ namespace common {
 
 // Nearest integer value, an exact half going to the even neighbour (2.5 -> 2, -2.5 -> -2).
 float round_half_even(float v);
+double round_half_even(double v);
+// A whole number as plain decimal digits, a minus sign only when it is below 0: no point, no
+// exponent, no grouping, and "0" for a negative zero (1e20 -> "100000000000000000000").
+std::string whole_number_text(double whole);
 
 // The float as an int32 when it is a number inside the int32 range (fraction dropped).
 std::optional<int32_t> try_to_int32(float v);

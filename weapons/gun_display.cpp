@@ -78,11 +78,7 @@ void GunDisplay::show(const Kind& kind, const engine::Ref<engine::GameObject>* p
     if (row == nullptr) return;
 
     // A scene list too short for the id ends the set-up before anything changes.
-    if (row->entry >= sprites.size())
-        throw engine::OperationError("sprites has " + std::to_string(sprites.size()) +
-                                     " entries; weapon id " + std::to_string(ID_NOW) + " needs entry " +
-                                     std::to_string(row->entry));
-    const std::string& picture = sprites[row->entry];
+    const std::string& picture = engine::checked_at(sprites, static_cast<int64_t>(row->entry), "sprites");
     if (kind.on_soldier) get_component<engine::SpriteRenderer>()->sprite = picture;
     else get_component<engine::Image>()->sprite = picture;
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/errors.h"
+
 namespace engine {
 
 const char* to_string(Value::Type t) {
@@ -83,6 +85,30 @@ std::vector<const ClassInfo*> Registry::all() const {
     std::vector<const ClassInfo*> out;
     for (auto& [_, info] : by_name_) out.push_back(info.get());
     return out;
+}
+
+namespace {
+const FieldInfo& registered_field(const Component& c, std::string_view field) {
+    const ClassInfo* info = Registry::global().of(c);
+    const FieldInfo* f = info ? info->field(field) : nullptr;
+    if (!f) throw OperationError("no field " + std::string(field) + " on " + c.class_name());
+    return *f;
+}
+}  // namespace
+
+Component& component_named(const GameObject& object, std::string_view class_name) {
+    for (const auto& c : object.components()) {
+        const ClassInfo* info = Registry::global().of(*c);
+        if (info && info->name == class_name) return *c;
+    }
+    throw MissingReference(object.name() + " has no " + std::string(class_name));
+}
+
+Value read_field(const Component& c, std::string_view field) { return registered_field(c, field).get(c); }
+
+void write_field(Component& c, std::string_view field, const Value& value) {
+    std::string error = registered_field(c, field).set(c, value);
+    if (!error.empty()) throw OperationError(c.class_name() + "." + std::string(field) + ": " + error);
 }
 
 }  // namespace engine

@@ -76,6 +76,18 @@ struct FieldTraits<float> {
     static void remap(float&, const RefMap&) {}
 };
 
+// 64-bit floats keep every number a scene file can hold as it is.
+template <>
+struct FieldTraits<double> {
+    static Value to_value(double v) { return Value::of_number(v); }
+    static std::string from_value(const Value& v, double& out) {
+        if (v.type != Value::Type::Number) return "expected a number";
+        out = v.number;
+        return {};
+    }
+    static void remap(double&, const RefMap&) {}
+};
+
 template <>
 struct FieldTraits<std::string> {
     static Value to_value(const std::string& v) { return Value::of_string(v); }
@@ -130,13 +142,21 @@ struct FieldTraits<Color> {
 };
 
 // References are written as the id of a scene object; a component reference takes the
-// first component of the field's type on that object.
+// first component of the field's type on that object, or the one its index names.
 template <class T>
 struct FieldTraits<Ref<T>> {
     static Value to_value(const Ref<T>& r) {
         if (!r.valid()) return Value::null();
-        if constexpr (std::is_same_v<T, GameObject>) return Value::of_object(r.raw());
-        else return Value::of_object(&r.raw()->game_object());
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return Value::of_object(r.raw());
+        } else {
+            GameObject& o = r.raw()->game_object();
+            auto all = o.template get_components<T>();
+            int32_t index = 0;
+            for (size_t i = 0; i < all.size(); ++i)
+                if (all[i].raw() == r.raw()) index = static_cast<int32_t>(i);
+            return Value::of_object(&o, index);
+        }
     }
     static std::string from_value(const Value& v, Ref<T>& out) {
         if (v.type == Value::Type::Null || (v.type == Value::Type::Object && v.object == nullptr)) {
@@ -145,10 +165,15 @@ struct FieldTraits<Ref<T>> {
         }
         if (v.type != Value::Type::Object) return "expected an object reference";
         if constexpr (std::is_same_v<T, GameObject>) {
+            if (v.index != 0) return "an object reference names no component";
             out = v.object->ref();
         } else {
-            out = v.object->template get_component<T>();
-            if (!out.is_set()) return "the referenced object has no " + type_name<T>();
+            auto all = v.object->template get_components<T>();
+            if (all.empty()) return "the referenced object has no " + type_name<T>();
+            if (v.index < 0 || static_cast<size_t>(v.index) >= all.size())
+                return "the referenced object has " + std::to_string(all.size()) + " " + type_name<T>() +
+                       ", no number " + std::to_string(v.index);
+            out = all[static_cast<size_t>(v.index)];
         }
         return {};
     }
@@ -327,5 +352,17 @@ private:
     std::map<std::string, std::unique_ptr<ClassInfo>, std::less<>> by_name_;
     std::unordered_map<std::type_index, ClassInfo*> by_type_;
 };
+
+// Registered fields by name, for behaviours that meet a component of a folder they do not
+// link against (a weapon's facing written by the battle's older controller, a coin counter's
+// text read by the player's health). Each failure ends the operation with its own message.
+
+// The first component on `object` registered under `class_name`; MissingReference when none.
+Component& component_named(const GameObject& object, std::string_view class_name);
+// A registered field's value; OperationError for a field the class does not register.
+Value read_field(const Component& c, std::string_view field);
+// Writes a registered field as the scene loader does; OperationError for an unknown field or
+// a value of the wrong type.
+void write_field(Component& c, std::string_view field, const Value& value);
 
 }  // namespace engine

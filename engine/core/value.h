@@ -22,6 +22,9 @@ struct Value {
     std::vector<Value> list;
     // For Type::Object: a scene object, resolved by the loader (nullptr: a null reference).
     GameObject* object = nullptr;
+    // For Type::Object naming a component: which of the object's components of the field's
+    // type (0: the first), for an object that carries several.
+    int32_t index = 0;
     std::vector<std::pair<std::string, Value>> map;
 
     // The member of a Map with this name, or nullptr.
@@ -36,7 +39,7 @@ struct Value {
     static Value of_number(double n) { Value v; v.type = Type::Number; v.number = n; return v; }
     static Value of_string(std::string s) { Value v; v.type = Type::String; v.text = std::move(s); return v; }
     static Value of_list(std::vector<Value> l) { Value v; v.type = Type::List; v.list = std::move(l); return v; }
-    static Value of_object(GameObject* o) { Value v; v.type = Type::Object; v.object = o; return v; }
+    static Value of_object(GameObject* o, int32_t index = 0) { Value v; v.type = Type::Object; v.object = o; v.index = index; return v; }
     static Value of_map(std::vector<std::pair<std::string, Value>> m) { Value v; v.type = Type::Map; v.map = std::move(m); return v; }
 };
 

@@ -85,14 +85,17 @@ Ref<GameObject> World::instantiate(const GameObject& original, Vec3 position) {
 
 void World::destroy(GameObject& object, float delay) {
     if (!object.token_->alive) return;
-    double due = game_time_ + (delay > 0 ? delay : 0);
+    // Counted from now: inside a physics step, that step's own time, so an effect timed from
+    // a contact lasts as long whichever step of a long frame the contact came in.
+    double due = game_time() + (delay > 0 ? delay : 0);
+    // A destroy without delay marks the object even when a delayed one came first.
+    if (delay <= 0) object.destroy_marked_ = true;
     for (auto& d : doomed_)
         if (d.object == &object) {
             d.due = std::min(d.due, due);
             return;
         }
     doomed_.push_back({&object, due});
-    if (delay <= 0) object.destroy_marked_ = true;
 }
 
 void World::remove_object(GameObject& o) {
@@ -170,10 +173,14 @@ std::vector<Behaviour*> World::receivers(const GameObject& o) const {
 }
 
 void World::report(const Component& c, const char* hook, const std::exception& e) {
+    report(c.class_name() + "." + hook, e);
+}
+
+void World::report(const std::string& where, const std::exception& e) {
     const char* kind = dynamic_cast<const MissingReference*>(&e) ? "MissingReference"
                        : dynamic_cast<const OperationError*>(&e) ? "OperationError"
                                                                  : "Error";
-    log_.write(std::string(kind) + " in " + c.class_name() + "." + hook + ": " + e.what());
+    log_.write(std::string(kind) + " in " + where + ": " + e.what());
 }
 
 void World::invoke_operation(Component& target, const std::string& operation, const int32_t* arg) {
@@ -256,7 +263,13 @@ void World::frame(float dt) {
     if (!queued_calls_.empty()) {
         auto calls = std::move(queued_calls_);
         queued_calls_.clear();
-        for (auto& call : calls) call();
+        for (auto& call : calls) {
+            try {
+                call();
+            } catch (const std::exception& e) {
+                report("queued call", e);
+            }
+        }
     }
     // 2. fixed physics steps covering the frame's time
     while (physics_time_ + kFixedStep <= game_time_ + 1e-7) {

@@ -73,7 +73,8 @@ public:
     // ---- time ----
     // The frame's time, or the fixed step while physics steps run.
     float delta_time() const { return in_physics_ ? kFixedStep : frame_dt_; }
-    double game_time() const { return game_time_; }
+    // Game time now: inside a physics step, the time that step has reached.
+    double game_time() const { return in_physics_ ? physics_time_ : game_time_; }
     uint64_t frame_count() const { return frame_count_; }
 
     // ---- application ----
@@ -101,7 +102,8 @@ public:
     void remove_system(System* s);
 
     // ---- calls from outside the hooks ----
-    // Delivered at the start of the next frame (UI button operations).
+    // Delivered at the start of the next frame (UI button operations), each under the same
+    // catch as a hook: a failure is logged in one line and the next call still runs.
     void queue_call(std::function<void()> call) { queued_calls_.push_back(std::move(call)); }
     // Runs after this frame's destructions (scene loads); the last request wins.
     void request_end_of_frame(std::function<void()> action) { end_of_frame_ = std::move(action); }
@@ -132,6 +134,7 @@ private:
     void process_destructions();
     void remove_object(GameObject& o);
     void report(const Component& c, const char* hook, const std::exception& e);
+    void report(const std::string& where, const std::exception& e);
     template <class Hook>
     void run_pass(Hook hook, const char* name);
     GameObject* copy_tree(const GameObject& src, GameObject* parent, std::unordered_map<const GameObject*, GameObject*>& map);

@@ -26,6 +26,11 @@ public:
     // Triggers report contacts and take part in queries but do not collide.
     bool is_trigger() const { return trigger_; }
     void set_trigger(bool t);
+    // How much this collider grips what it slides on (0: not at all); two colliders in contact
+    // grip by the geometric mean of theirs. A negative or non-numeric value counts as 0.
+    float friction() const { return friction_; }
+    void set_friction(float f);
+    static constexpr float kDefaultFriction = 0.4f;
 
     void on_enter_world() override;
     void on_leave_world() override;
@@ -42,6 +47,7 @@ protected:
     void shape_changed();
     Vec2 offset_{};
     bool trigger_ = false;
+    float friction_ = kDefaultFriction;
     // Set while the collider is in a world's physics system.
     PhysicsSystem* system_ = nullptr;
     physics_detail::Shape* shape_ = nullptr;

@@ -88,7 +88,8 @@ void Rigidbody2D::describe() {
 
 // ---- colliders ----
 
-Collider2D::Collider2D(const Collider2D& other) : Component(other), offset_(other.offset_), trigger_(other.trigger_) {}
+Collider2D::Collider2D(const Collider2D& other)
+    : Component(other), offset_(other.offset_), trigger_(other.trigger_), friction_(other.friction_) {}
 
 Collider2D::~Collider2D() {
     if (system_) system_->remove_collider(*this);
@@ -105,6 +106,11 @@ void Collider2D::set_offset(Vec2 o) {
 
 void Collider2D::set_trigger(bool t) {
     trigger_ = t;
+    shape_changed();
+}
+
+void Collider2D::set_friction(float f) {
+    friction_ = f;
     shape_changed();
 }
 
@@ -140,7 +146,8 @@ void BoxCollider2D::describe() {
         .add<BoxCollider2D>("BoxCollider2D")
         .field("offset", &BoxCollider2D::offset_)
         .field("size", &BoxCollider2D::size_)
-        .field("isTrigger", &BoxCollider2D::trigger_);
+        .field("isTrigger", &BoxCollider2D::trigger_)
+        .field("friction", &BoxCollider2D::friction_);
 }
 
 void CircleCollider2D::describe() {
@@ -148,7 +155,8 @@ void CircleCollider2D::describe() {
         .add<CircleCollider2D>("CircleCollider2D")
         .field("offset", &CircleCollider2D::offset_)
         .field("radius", &CircleCollider2D::radius_)
-        .field("isTrigger", &CircleCollider2D::trigger_);
+        .field("isTrigger", &CircleCollider2D::trigger_)
+        .field("friction", &CircleCollider2D::friction_);
 }
 
 void CapsuleCollider2D::describe() {
@@ -156,7 +164,8 @@ void CapsuleCollider2D::describe() {
         .add<CapsuleCollider2D>("CapsuleCollider2D")
         .field("offset", &CapsuleCollider2D::offset_)
         .field("size", &CapsuleCollider2D::size_)
-        .field("isTrigger", &CapsuleCollider2D::trigger_);
+        .field("isTrigger", &CapsuleCollider2D::trigger_)
+        .field("friction", &CapsuleCollider2D::friction_);
 }
 
 void register_physics_classes() {

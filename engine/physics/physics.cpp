@@ -33,7 +33,8 @@ constexpr float kMaxHalfExtent = 1.0e5f;
 // Positions and speeds game code hands over are kept inside these bounds (world units).
 constexpr float kMaxCoordinate = 1.0e8f;
 constexpr float kMaxSpeed = 1.0e7f;
-constexpr float kFriction = 0.4f;
+// Friction is kept to what Box2D's solver handles well.
+constexpr float kMaxFriction = 1.0e3f;
 
 float finite_or(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 float clamp_abs(float v, float limit) { return std::clamp(finite_or(v, 0.0f), -limit, limit); }
@@ -97,6 +98,7 @@ struct Shape {
     Collider2D::Kind kind = Collider2D::Kind::Box;
     Vec2 extent{}, offset{};
     bool trigger = false;
+    float friction = Collider2D::kDefaultFriction;
     bool on() const { return !fixtures.empty(); }
 };
 
@@ -303,6 +305,7 @@ struct PhysicsSystem::Impl {
         s.extent = c.extent();
         s.offset = c.offset_;
         s.trigger = c.trigger_;
+        s.friction = c.friction_;
         Body& b = *s.body;
         const Vec2 sc = b.scale;
         const b2Vec2 centre(clamp_abs(s.offset.x * sc.x, kMaxCoordinate) * kToMetres,
@@ -310,7 +313,7 @@ struct PhysicsSystem::Impl {
 
         b2FixtureDef def;
         def.density = 0;
-        def.friction = kFriction;
+        def.friction = std::clamp(finite_or(s.friction, 0.0f), 0.0f, kMaxFriction);
         def.isSensor = s.trigger;
         if (s.trigger) {
             // Box2D leaves triggers alone; their overlaps are worked out after each step.
@@ -394,7 +397,9 @@ struct PhysicsSystem::Impl {
             return;
         }
         Vec2 extent = c.extent();
-        if (c.kind() != s.kind || !(extent == s.extent) || !(c.offset_ == s.offset) || c.trigger_ != s.trigger) rebuild(s);
+        if (c.kind() != s.kind || !(extent == s.extent) || !(c.offset_ == s.offset) || c.trigger_ != s.trigger ||
+            !(c.friction_ == s.friction || (std::isnan(c.friction_) && std::isnan(s.friction))))
+            rebuild(s);
     }
 
     // A collider takes part while it has fixtures, its body is in the simulation and its

@@ -102,6 +102,7 @@ nlohmann::ordered_json to_json_tree(const Value& v) {
             J o = J::object();
             if (v.object) o["ref"] = v.object->name();
             else o["ref"] = nullptr;
+            if (v.index != 0) o["index"] = v.index;
             return o;
         }
         case Value::Type::Map: {

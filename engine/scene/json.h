@@ -14,7 +14,8 @@ namespace engine {
 // nullopt and sets `error` to "line L, column C: what".
 std::optional<Value> parse_json(std::string_view text, std::string& error);
 
-// Object references are written as {"ref": "<object name>"} (null when unset). Numbers that
+// Object references are written as {"ref": "<object name>"} (null when unset), with
+// "index": N when they name the N-th (from 0) of several components of one type. Numbers that
 // are exact floats are written in their shortest float form (0.1, not 0.10000000149011612);
 // whole numbers without a fraction. `indent` < 0 writes one line.
 std::string to_json(const Value& v, int indent = 2);

@@ -202,6 +202,13 @@ private:
             if (!info) throw Refusal{join(cp, "type"), "unknown class \"" + tname + "\""};
             if (!info->make) throw Refusal{join(cp, "type"), "class \"" + tname + "\" cannot be placed by a scene"};
             Component& comp = e.object->attach(info->make());
+            std::set<std::string> given;
+            auto add_field = [&](const std::string& k, const Json& v, const std::string& place) {
+                const FieldInfo* f = info->field(k);
+                if (!f) throw Refusal{place, "unknown field of " + tname};
+                if (!given.insert(k).second) throw Refusal{place, "field \"" + k + "\" given twice"};
+                pending_fields_.push_back({&comp, info, f, &v, place});
+            };
             for (auto& [k, v] : c.items()) {
                 if (k == "type") continue;
                 if (k == "enabled") {
@@ -209,22 +216,34 @@ private:
                     comp.set_enabled(v.get<bool>());
                     continue;
                 }
-                const FieldInfo* f = info->field(k);
-                if (!f) throw Refusal{join(cp, k), "unknown field of " + tname};
-                pending_fields_.push_back({&comp, info, f, &v, join(cp, k)});
+                if (k == "fields") {
+                    // The dump's shape, and the way to give a field whose name is a key of
+                    // its own here (a field named "type").
+                    std::string fp = join(cp, k);
+                    if (!v.is_object()) throw Refusal{fp, std::string("expected an object, found ") + json_kind(v)};
+                    for (auto& [fk, fv] : v.items()) add_field(fk, fv, join(fp, fk));
+                    continue;
+                }
+                add_field(k, v, join(cp, k));
             }
         }
     }
 
     Value to_value(const Json& j, const std::string& place) {
         if (j.is_object()) {
-            if (j.size() == 1 && j.contains("ref")) {
+            if (j.contains("ref") && (j.size() == 1 || (j.size() == 2 && j.contains("index")))) {
                 const Json& r = j["ref"];
+                int32_t index = 0;
+                if (const Json* ix = member(j, "index")) {
+                    if (!ix->is_number_integer() || ix->get<int64_t>() < 0 || ix->get<int64_t>() > 1000000)
+                        throw Refusal{join(place, "index"), "expected a whole number from 0"};
+                    index = static_cast<int32_t>(ix->get<int64_t>());
+                }
                 if (r.is_null()) return Value::of_object(nullptr);
                 if (!r.is_string()) throw Refusal{join(place, "ref"), "expected an object id"};
                 auto it = ids_.find(r.get<std::string>());
                 if (it == ids_.end()) throw Refusal{place, "no object with id \"" + r.get<std::string>() + "\""};
-                return Value::of_object(entries_[it->second].object);
+                return Value::of_object(entries_[it->second].object, index);
             }
             std::vector<std::pair<std::string, Value>> m;
             for (auto& [k, v] : j.items()) m.emplace_back(k, to_value(v, join(place, k)));

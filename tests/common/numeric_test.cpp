@@ -16,6 +16,17 @@ TEST(Numeric, HalvesRoundToEven) {
     EXPECT_EQ(common::round_to_int(-2.5f), -2);
 }
 
+// The countdown text: a remaining time taken to the nearest whole number in 64 bits.
+TEST(Numeric, DoublesRoundHalvesToEvenAndPrintAsPlainDigits) {
+    struct Case { double in; const char* text; };
+    for (auto c : {Case{2.5, "2"}, {3.5, "4"}, {-0.3, "0"}, {-0.5, "0"}, {-1.5, "-2"}, {0.4, "0"}, {120, "120"},
+                   {-0.006, "0"}, {-0.7, "-1"}, {2.5000000001, "3"}, {4503599627370497.0, "4503599627370497"},
+                   {1e20, "100000000000000000000"}, {-3.4028234663852886e38, "-340282346638528859811704183484516925440"}})
+        EXPECT_EQ(common::whole_number_text(common::round_half_even(c.in)), c.text) << c.in;
+    EXPECT_TRUE(std::signbit(common::round_half_even(-0.3)));  // a negative zero, still written "0"
+    EXPECT_EQ(common::whole_number_text(std::nan("")), "NaN");
+}
+
 TEST(Numeric, FloatToInt32RefusesNaNAndOutOfRange) {
     EXPECT_EQ(common::to_int32(-2147483648.0f), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(common::to_int32(12.9f), 12);

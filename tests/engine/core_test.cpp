@@ -205,6 +205,83 @@ TEST_F(CoreTest, DelayedDestroyCountsGameTimeAndDestroyTwiceIsHarmless) {
     EXPECT_EQ(world.object_count(), 0u);
 }
 
+TEST_F(CoreTest, DestroyNowAfterADelayedDestroyMarksTheObject) {
+    auto& o = world.create_object("effect");
+    world.start_scene();
+    world.destroy(o, 1.0f);
+    EXPECT_FALSE(o.marked_for_destroy());  // a delayed destroy leaves it in play until then
+    world.destroy(o);
+    EXPECT_TRUE(o.marked_for_destroy());
+    Ref<GameObject> r = o.ref();
+    world.frame(World::kFixedStep);
+    EXPECT_FALSE(r.valid());  // and it leaves at the end of this frame, not a second later
+}
+
+// Destroys its target with a delay from its first physics step, noting that step's time.
+struct DelayedKiller : Behaviour {
+    Ref<GameObject> target;
+    float delay = 0;
+    double step_time = -1;
+    void on_physics_step() override {
+        if (step_time >= 0) return;
+        step_time = world().game_time();
+        world().destroy(*target, delay);
+    }
+};
+
+TEST_F(CoreTest, DelayedDestroyFromAPhysicsStepCountsFromThatStep) {
+    auto& effect = world.create_object("effect");
+    auto& k = world.create_object("killer").add_component<DelayedKiller>();
+    k.target = effect.ref();
+    k.delay = 0.15f;
+    world.start_scene();
+    Ref<GameObject> r = effect.ref();
+    // A long frame: its first physics step is well before the frame's end.
+    const float long_frame = 6 * World::kFixedStep;
+    world.frame(long_frame);
+    ASSERT_GE(k.step_time, 0.0);
+    EXPECT_LE(k.step_time, world.game_time() + 1e-9);
+    while (r.valid() && world.game_time() < 1.0) {
+        const double before = world.game_time();
+        world.frame(World::kFixedStep);
+        if (!r.valid()) {
+            // Gone in the first frame that reached the step's time plus the delay.
+            EXPECT_GE(world.game_time(), k.step_time + k.delay - 1e-6);
+            EXPECT_LT(before, k.step_time + k.delay - 1e-6);
+        }
+    }
+    EXPECT_FALSE(r.valid());
+}
+
+// Switches another behaviour on from its frame hook, as an enemy's waking does.
+struct Waker : Behaviour {
+    Ref<Probe> sleeper;
+    bool wake = false;
+    void on_frame() override {
+        if (wake) sleeper->set_enabled(true);
+    }
+};
+
+TEST_F(CoreTest, BehaviourSwitchedOnByAnotherCreatesBeforeItsFirstStep) {
+    auto& o = world.create_object("enemy");
+    auto& w = o.add_component<Waker>();
+    auto& p = o.add_component<Probe>();
+    p.label = "brain";
+    p.set_enabled(false);
+    w.sleeper = p.self_ref(&p);
+    world.start_scene();
+    world.frame(World::kFixedStep);
+    EXPECT_TRUE(log.empty());
+    w.wake = true;
+    world.frame(World::kFixedStep);
+    EXPECT_TRUE(log.empty());  // switched on during the frame pass: nothing of it runs yet
+    world.frame(World::kFixedStep);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "brain.create");  // before its first physics step and frame
+    EXPECT_EQ(std::count(log.begin(), log.end(), "brain.create"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "brain.frame"), 1);
+}
+
 TEST_F(CoreTest, ButtonOperationsAreQueuedToTheStartOfTheNextFrame) {
     auto& o = world.create_object("button");
     auto& c = o.add_component<Counter>();
@@ -218,6 +295,54 @@ TEST_F(CoreTest, ButtonOperationsAreQueuedToTheStartOfTheNextFrame) {
     EXPECT_EQ(c.presses, 2);
     EXPECT_EQ(c.last_arg, 5);
     EXPECT_TRUE(world.log().contains("no operation nope on Counter"));
+
+    // A queued call that fails outside any operation is logged like a hook; the next one runs.
+    world.queue_call([] { throw engine::OperationError("bad binding"); });
+    world.queue_call([&] { world.invoke_operation(c, "press", nullptr); });
+    world.frame(0.02f);
+    EXPECT_EQ(c.presses, 3);
+    EXPECT_TRUE(world.log().contains("OperationError in queued call: bad binding"));
+}
+
+struct Wide : Behaviour {
+    double seconds = 0;
+    int32_t count = 0;
+};
+
+// Fields reached by class and field name, as behaviours of folders that do not link each
+// other meet: a 64-bit float keeps what a 32-bit one cannot, and every miss is its own error.
+TEST_F(CoreTest, FieldsByNameReadAndWriteRegisteredFieldsAndRefuseTheRest) {
+    engine::Registry::global().add<Wide>("Wide").field("seconds", &Wide::seconds).field("count", &Wide::count);
+    auto& o = world.create_object("holder");
+    auto& w = o.add_component<Wide>();
+    engine::Component& found = engine::component_named(o, "Wide");
+    EXPECT_EQ(&found, &w);
+    engine::write_field(found, "seconds", engine::Value::of_number(0.1));
+    EXPECT_EQ(w.seconds, 0.1);  // not 0.1f
+    EXPECT_EQ(engine::read_field(found, "seconds").number, 0.1);
+    engine::write_field(found, "count", engine::Value::of_number(-7));
+    EXPECT_EQ(w.count, -7);
+
+    EXPECT_THROW(engine::component_named(o, "Probe"), engine::MissingReference);
+    EXPECT_THROW(engine::read_field(found, "nope"), engine::OperationError);
+    EXPECT_THROW(engine::write_field(found, "count", engine::Value::of_string("7")), engine::OperationError);
+    EXPECT_THROW(engine::write_field(found, "count", engine::Value::of_number(3e9)), engine::OperationError);
+    EXPECT_EQ(w.count, -7);
+}
+
+TEST(CheckedIndex, EntriesInsideTheListAndAnErrorNamingItOutside) {
+    std::vector<std::string> sprites = {"a", "b"};
+    EXPECT_EQ(engine::checked_at(sprites, 1, "sprites"), "b");
+    engine::checked_at(sprites, 0, "sprites") = "c";
+    EXPECT_EQ(sprites[0], "c");
+    for (int64_t bad : {int64_t{2}, int64_t{-1}, int64_t{1} << 40}) {
+        try {
+            engine::checked_at(sprites, bad, "sprites");
+            ADD_FAILURE() << bad;
+        } catch (const engine::OperationError& e) {
+            EXPECT_EQ(std::string(e.what()), "sprites has 2 entries; index " + std::to_string(bad) + " is outside it");
+        }
+    }
 }
 
 TEST_F(CoreTest, LookupsFindActiveObjectsAndBaseTypes) {

@@ -155,6 +155,63 @@ TEST_F(PhysicsTest, FlagsThatHoldABodyStillAndClearingThemRestoresFalling) {
     EXPECT_FALSE(ps.overlap_circle({0, 0}, 1, ~0u));
 }
 
+TEST_F(PhysicsTest, FrictionComesFromTheColliders) {
+    struct Case {
+        const char* name;
+        float ground, slider;  // the friction set on each collider
+        float min_speed, max_speed;  // the slider's speed after 0.4 s, from 300
+    };
+    const float nan = std::nanf("");
+    const Case cases[] = {
+        {"default on both", Collider2D::kDefaultFriction, Collider2D::kDefaultFriction, 100, 200},
+        {"none on the slider", Collider2D::kDefaultFriction, 0, 299, 301},
+        {"none on the ground", 0, 2, 299, 301},
+        {"high on both", 2, 2, 0, 1},
+        {"not a number counts as none", Collider2D::kDefaultFriction, nan, 299, 301},
+        {"negative counts as none", -5, 2, 299, 301},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& ground = object("ground", {0, 0, 0}, {4000, 20, 1});
+        box(ground, {1, 1}).set_friction(c.ground);
+        GameObject& slider = object("slider", {0, 40, 0}, {60, 60, 1});
+        BoxCollider2D& col = box(slider, {1, 1});
+        if (std::isnan(c.slider)) {
+            col.set_friction(c.slider);  // no scene can write this; game code might
+        } else {
+            // Through the scene's field, as a level sets it.
+            const engine::FieldInfo* f = engine::Registry::global().of(col)->field("friction");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(f->set(col, engine::Value::of_number(c.slider)), "");
+        }
+        Rigidbody2D& rb = body(slider, 100);
+        w.start_scene();
+        steps(5);  // settle on the ground
+        rb.set_velocity({300, 0});
+        steps(20);
+        EXPECT_GE(rb.velocity().x, c.min_speed);
+        EXPECT_LE(rb.velocity().x, c.max_speed);
+        w.destroy(ground);
+        w.destroy(slider);
+        steps(1);
+    }
+
+    // A change during play grips from the next step.
+    GameObject& ground = object("ground", {0, 0, 0}, {4000, 20, 1});
+    box(ground, {1, 1});
+    GameObject& slider = object("slider", {0, 40, 0}, {60, 60, 1});
+    BoxCollider2D& col = box(slider, {1, 1});
+    col.set_friction(0);
+    Rigidbody2D& rb = body(slider, 100);
+    steps(5);
+    rb.set_velocity({300, 0});
+    steps(5);
+    EXPECT_NEAR(rb.velocity().x, 300, 1);
+    col.set_friction(50);
+    steps(5);
+    EXPECT_NEAR(rb.velocity().x, 0, 1);
+}
+
 TEST_F(PhysicsTest, VelocityWritesAndTransformMovesReachTheBodyBeforeTheNextStep) {
     // Sets the velocity from its physics hook, as shot movers do.
     struct Mover : engine::Behaviour {

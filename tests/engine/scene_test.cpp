@@ -79,6 +79,14 @@ struct Mover : engine::Behaviour {
 
 struct Marker : engine::Behaviour {};
 
+// A field named like the scene file's own "type" key, and a reference to one of several
+// components of one type.
+struct Chooser : engine::Behaviour {
+    int32_t type = 0;
+    Ref<Marker> which;
+    Ref<GameObject> holder;
+};
+
 void register_scene_test_classes() {
     auto& r = engine::Registry::global();
     r.add<Mover>("Mover")
@@ -94,6 +102,7 @@ void register_scene_test_classes() {
         .element("slot1", &Mover::slots, 0)
         .element("slot2", &Mover::slots, 1);
     r.add<Marker>("Marker");
+    r.add<Chooser>("Chooser").field("type", &Chooser::type).field("which", &Chooser::which).field("holder", &Chooser::holder);
 }
 
 std::string refusal(const std::string& file, const std::string& text) {
@@ -143,6 +152,19 @@ TEST(SceneFile, RefusedFilesNameTheFileAndThePlace) {
         {R"({"objects": [{"transform": {"position": [1, "2"]}}]})", "level-1.json: objects[0].transform.position[1]: expected a number"},
         {R"({"objects": [{"transform": {"spin": 3}}]})", "level-1.json: objects[0].transform.spin: unknown key of a transform"},
         {R"({"templates": [{"components": [{"type": "Mover", "Speed": true}]}]})", "level-1.json: templates[0].components[0].Speed: expected a number"},
+        {R"({"objects": [{"components": [{"type": "Chooser", "fields": [1]}]}]})", "level-1.json: objects[0].components[0].fields: expected an object"},
+        {R"({"objects": [{"components": [{"type": "Chooser", "fields": {"typo": 1}}]}]})",
+         "level-1.json: objects[0].components[0].fields.typo: unknown field of Chooser"},
+        {R"({"objects": [{"components": [{"type": "Chooser", "fields": {"type": "x"}}]}]})",
+         "level-1.json: objects[0].components[0].fields.type: expected a number"},
+        {R"({"objects": [{"components": [{"type": "Chooser", "holder": null, "fields": {"holder": null}}]}]})",
+         "level-1.json: objects[0].components[0].fields.holder: field \"holder\" given twice"},
+        {R"({"objects": [{"id": "m", "components": [{"type": "Marker"}, {"type": "Chooser", "which": {"ref": "m", "index": 1}}]}]})",
+         "level-1.json: objects[0].components[1].which: the referenced object has 1 "},
+        {R"({"objects": [{"id": "m", "components": [{"type": "Chooser", "which": {"ref": "m", "index": -1}}]}]})",
+         "level-1.json: objects[0].components[0].which.index: expected a whole number from 0"},
+        {R"({"objects": [{"id": "m", "components": [{"type": "Chooser", "holder": {"ref": "m", "index": 1}}]}]})",
+         "level-1.json: objects[0].components[0].holder: an object reference names no component"},
     };
     for (const Case& c : cases) {
         std::string e = refusal("level-1.json", c.text);
@@ -343,6 +365,58 @@ TEST_F(SceneManagerTest, BuildListFaultsAreReported) {
             EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
         }
     }
+}
+
+TEST(SceneFile, FieldsMayComeUnderFieldsAndNameOneOfSeveralComponents) {
+    register_scene_test_classes();
+    std::string error;
+    auto file = SceneFile::parse("pick.json", R"({"objects": [
+        {"id": "target", "components": [{"type": "Marker"}, {"type": "Marker"}, {"type": "Marker"}]},
+        {"id": "chooser", "components": [
+          {"type": "Chooser", "enabled": false, "fields": {"type": 2, "which": {"ref": "target", "index": 2}}},
+          {"type": "Chooser", "which": {"ref": "target"}, "fields": {"holder": {"ref": "target"}}}]}]})",
+                                 error);
+    ASSERT_NE(file, nullptr) << error;
+    World world;
+    file->build(world);
+    GameObject& target = *world.find_by_name("target").raw();
+    auto markers = target.get_components<Marker>();
+    auto choosers = world.find_by_name("chooser")->get_components<Chooser>();
+    ASSERT_EQ(choosers.size(), 2u);
+    EXPECT_EQ(choosers[0]->type, 2);
+    EXPECT_FALSE(choosers[0]->enabled());
+    EXPECT_EQ(choosers[0]->which.raw(), markers[2].raw());
+    EXPECT_EQ(choosers[1]->which.raw(), markers[0].raw());  // without an index, the first
+    EXPECT_EQ(choosers[1]->holder.raw(), &target);
+
+    // A copy of an object keeps pointing at the same one of its components.
+    auto& tmpl = world.create_object("tmpl", nullptr, /*is_template=*/true);
+    tmpl.add_component<Marker>();
+    auto& second = tmpl.add_component<Marker>();
+    auto& c = tmpl.add_component<Chooser>();
+    c.which = second.self_ref(&second);
+    world.start_scene();
+    Ref<GameObject> copy = world.instantiate(tmpl);
+    EXPECT_EQ(copy->get_component<Chooser>()->which.raw(), copy->get_components<Marker>()[1].raw());
+
+    // What the dump writes of a component reads back as a scene component.
+    Value dump = engine::dump_world(world, nullptr);
+    const Value* written = nullptr;
+    for (const Value& o : dump.member("objects")->list)
+        if (o.member("name")->text == "chooser") written = &o.member("components")->list[0];
+    ASSERT_NE(written, nullptr);
+    const std::string component = engine::to_json(*written, -1);
+    EXPECT_NE(component.find(R"("which":{"ref":"target","index":2})"), std::string::npos) << component;
+    const std::string again = R"({"objects": [{"id": "target", "components": [{"type": "Marker"}, {"type": "Marker"}, {"type": "Marker"}]},
+        {"id": "chooser", "components": [)" + component + "]}]}";
+    auto reread = SceneFile::parse("again.json", again, error);
+    ASSERT_NE(reread, nullptr) << error;
+    World second_world;
+    reread->build(second_world);
+    auto& back = *second_world.find_by_name("chooser")->get_component<Chooser>();
+    EXPECT_EQ(back.type, 2);
+    EXPECT_FALSE(back.enabled());
+    EXPECT_EQ(back.which.raw(), second_world.find_by_name("target")->get_components<Marker>()[2].raw());
 }
 
 TEST(Dump, ShowsObjectsFieldsAndLog) {

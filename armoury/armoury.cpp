@@ -1,0 +1,7 @@
+#include "armoury/armoury.h"
+
+namespace armoury {
+
+void register_classes() {}
+
+}  // namespace armoury

@@ -1,0 +1,10 @@
+// The armoury: shop entries, balance displays, unlock-tree colours, loadout cards and the
+// side switch. Everything here meets the rest of the game through the preference store.
+#pragma once
+
+namespace armoury {
+
+// Registers every armoury class with the engine's class registry.
+void register_classes();
+
+}  // namespace armoury
