@@ -16,6 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "engine/scene/dump.h"
+#include "engine/scene/files.h"
 #include "engine/scene/json.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
@@ -89,12 +90,6 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
         }
     }
     return o;
-}
-
-bool write_text(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    return static_cast<bool>(out);
 }
 
 engine::Key key_of(const std::string& name) {
@@ -205,8 +200,9 @@ int run_headless(const std::vector<std::string>& args, const std::function<bool(
 
     if (opts->dump) {
         engine::Value dump = engine::dump_world(world, &scenes);
-        if (!write_text(*opts->dump, engine::to_json(dump, 2) + "\n")) {
-            std::fprintf(stderr, "game: cannot write the dump %s\n", opts->dump->c_str());
+        std::string why;
+        if (!engine::write_file(*opts->dump, engine::to_json(dump, 2) + "\n", why)) {
+            std::fprintf(stderr, "game: cannot write the dump: %s\n", why.c_str());
             return 1;
         }
     }

@@ -4,7 +4,7 @@
 
 namespace armoury {
 
-// Registers every armoury class with the engine's class registry.
+// Registers every armoury class with the engine's class registry (safe to call again).
 void register_classes();
 
 }  // namespace armoury

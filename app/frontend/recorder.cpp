@@ -1,6 +1,6 @@
 #include "app/frontend/recorder.h"
 
-#include <fstream>
+#include "engine/scene/files.h"
 
 namespace frontend {
 
@@ -42,11 +42,9 @@ void Recorder::frame_ran(float dt) {
 }
 
 bool Recorder::write(const std::string& path, std::string* error) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << script_.to_json();
-    out.close();
-    if (out) return true;
-    if (error) *error = "cannot write the recording " + path;
+    std::string why;
+    if (engine::write_file(path, script_.to_json(), why)) return true;
+    if (error) *error = "cannot write the recording: " + why;
     return false;
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/frontend/painter.h"
 #include "app/frontend/window.h"
+#include "engine/scene/files.h"
 
 namespace frontend {
 
@@ -13,6 +14,27 @@ namespace {
 
 // Past this a picture would take gigabytes; nobody means that.
 constexpr int kMaxSide = 8192;
+
+// A write-only SDL stream into a string.
+size_t append(SDL_RWops* rw, const void* data, size_t size, size_t n) {
+    static_cast<std::string*>(rw->hidden.unknown.data1)->append(static_cast<const char*>(data), size * n);
+    return n;
+}
+
+bool encode_png(SDL_Surface* surface, std::string& out) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return false;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = append;
+    rw->close = [](SDL_RWops*) -> int { return 0; };
+    bool ok = IMG_SavePNG_RW(surface, rw, 0) == 0;
+    SDL_FreeRW(rw);
+    return ok;
+}
 
 bool fail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
@@ -40,10 +62,14 @@ bool save_screenshot(engine::World& world, const std::string& png_path, int w, i
     }
     SDL_DestroyRenderer(renderer);
     if (ttf) TTF_Quit();
-    bool ok = IMG_SavePNG(surface, png_path.c_str()) == 0;
-    std::string why = ok ? "" : std::string("cannot write ") + png_path + ": " + IMG_GetError();
+    // Encoded in memory and written by the engine's checked writer: SDL_image does not report
+    // a failed write or close (a full disk) of a file it opened itself.
+    std::string png;
+    bool encoded = encode_png(surface, png);
+    std::string why = encoded ? "" : std::string("cannot make the picture: ") + IMG_GetError();
     SDL_FreeSurface(surface);
-    return ok || fail(error, why);
+    if (!encoded) return fail(error, why);
+    return engine::write_file(png_path, png, why) || fail(error, why);
 }
 
 bool take_screenshot_options(std::vector<std::string>& args, std::optional<ScreenshotOptions>& out, std::string& error) {

@@ -5,10 +5,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace engine {
+
+// A text as one printable line: control characters (a NUL in a key, a newline in a name) are
+// shown escaped as \n, \t, \r or \u00XX, so a message is never cut short or split.
+std::string printable(std::string_view text);
 
 class DebugLog {
 public:
@@ -19,6 +24,7 @@ public:
         uint64_t last_frame = 0;
     };
 
+    // Lines are kept printable (see printable()).
     void write(std::string text);
     void set_frame(uint64_t frame) { frame_ = frame; }
     const std::vector<Entry>& entries() const { return entries_; }

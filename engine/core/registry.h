@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -52,10 +53,11 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
     static std::string from_value(const Value& v, I& out) {
         if (v.type != Value::Type::Number) return "expected a number";
         double d = v.number;
-        if (d != static_cast<double>(static_cast<int64_t>(d))) return "expected a whole number";
-        if (d < static_cast<double>(std::numeric_limits<I>::min()) ||
-            d > static_cast<double>(std::numeric_limits<I>::max()))
-            return "number out of range";
+        // The range first: converting a double outside it (or NaN) to an integer is undefined.
+        // The upper end is the power of two just past the type's maximum, exact as a double.
+        const double below = std::ldexp(1.0, std::numeric_limits<I>::digits);
+        if (!(d >= static_cast<double>(std::numeric_limits<I>::min()) && d < below)) return "number out of range";
+        if (d != std::trunc(d)) return "expected a whole number";
         out = static_cast<I>(d);
         return {};
     }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
+#include "engine/core/log.h"
 #include "engine/core/value.h"
+#include "engine/scene/files.h"
 #include "engine/scene/json.h"
 
 namespace engine {
@@ -98,14 +98,14 @@ std::optional<InputScript> InputScript::parse(const std::string& file_name, cons
     std::string err;
     auto doc = engine::parse_json(src, err);
     if (!doc) {
-        error = file_name + ": " + err;
+        error = printable(file_name + ": " + err);
         return std::nullopt;
     }
     InputScript s;
     try {
         if (doc->type != Value::Type::Map) throw Bad{"", "expected an object"};
         for (auto& [k, v] : doc->map) {
-            if (k == "seed") s.seed = static_cast<uint64_t>(whole(v, k, 0, INT64_C(1) << 53));
+            if (k == "seed") s.seed = static_cast<uint64_t>(whole(v, k, 0, static_cast<int64_t>(kSeedLimit - 1)));
             else if (k == "scene") {
                 if (v.type == Value::Type::Number) s.scene = std::to_string(whole(v, k, 0, INT32_MAX));
                 else s.scene = text(v, k);
@@ -123,7 +123,7 @@ std::optional<InputScript> InputScript::parse(const std::string& file_name, cons
             }
         }
     } catch (const Bad& b) {
-        error = file_name + ": " + (b.place.empty() ? "" : b.place + ": ") + b.what;
+        error = printable(file_name + ": " + (b.place.empty() ? "" : b.place + ": ") + b.what);
         return std::nullopt;
     }
     std::stable_sort(s.events.begin(), s.events.end(), [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
@@ -132,14 +132,12 @@ std::optional<InputScript> InputScript::parse(const std::string& file_name, cons
 
 std::optional<InputScript> InputScript::read(const std::string& path, std::string& error) {
     std::string file_name = std::filesystem::path(path).filename().string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = file_name + ": cannot read " + path;
+    std::string text, why;
+    if (!read_file(path, text, why)) {
+        error = printable(file_name + ": " + why);
         return std::nullopt;
     }
-    std::ostringstream t;
-    t << in.rdbuf();
-    return parse(file_name, t.str(), error);
+    return parse(file_name, text, error);
 }
 
 std::string InputScript::to_json() const {

@@ -27,6 +27,10 @@
 
 namespace engine {
 
+// A run's random seed is below 2^53, what a JSON number carries exactly: the same range for
+// --seed and for a script's "seed", so every seed a session takes can be written down.
+inline constexpr uint64_t kSeedLimit = uint64_t(1) << 53;
+
 struct InputEvent {
     enum class Kind { Stick, Key, Press, Release };
     int64_t frame = 0;

@@ -1,7 +1,10 @@
 #include "engine/scene/json.h"
 
 #include <charconv>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
@@ -31,11 +34,99 @@ std::string describe_parse_error(const nlohmann::ordered_json::parse_error& e, s
     return "line " + std::to_string(line) + ", column " + std::to_string(col) + ": " + reason;
 }
 
+namespace {
+
+std::string at(size_t line, size_t col) { return "line " + std::to_string(line) + ", column " + std::to_string(col) + ": "; }
+
+// Finds what the library refuses without saying where: the first container nested deeper than
+// kMaxDepth, or the first number beyond the range of a double. Walks the text as far as it is
+// well-formed JSON; "" when it finds neither. The place is "line L, column C: PATH: what", the
+// path written as the scene loader writes places (objects[3].components[1].Speed).
+std::string locate_limit(std::string_view text) {
+    struct Level {
+        bool object;
+        size_t index = 0;
+        std::string key;
+    };
+    std::vector<Level> levels;
+    auto path = [&] {
+        std::string p;
+        for (const Level& l : levels) {
+            if (!l.object) p += "[" + std::to_string(l.index) + "]";
+            else if (!l.key.empty() || !p.empty()) p += (p.empty() ? "" : ".") + l.key;
+        }
+        return p;
+    };
+    auto place = [&](size_t line, size_t col, const std::string& what) {
+        std::string p = path();
+        return at(line, col) + (p.empty() ? "" : p + ": ") + what;
+    };
+    bool want_key = false;
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < text.size();) {
+        char c = text[i];
+        if (c == '\n') {
+            ++line;
+            col = 1;
+            ++i;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == ':') {
+            ++col;
+            ++i;
+        } else if (c == ',') {
+            if (!levels.empty()) {
+                if (levels.back().object) want_key = true;
+                else ++levels.back().index;
+            }
+            ++col;
+            ++i;
+        } else if (c == '{' || c == '[') {
+            if (static_cast<int>(levels.size()) >= kMaxDepth)
+                return place(line, col, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            levels.push_back(Level{c == '{', 0, {}});
+            want_key = c == '{';
+            ++col;
+            ++i;
+        } else if (c == '}' || c == ']') {
+            if (levels.empty()) return "";
+            levels.pop_back();
+            want_key = false;
+            ++col;
+            ++i;
+        } else if (c == '"') {
+            size_t j = i + 1;
+            while (j < text.size() && text[j] != '"' && text[j] != '\n') j += text[j] == '\\' ? 2 : 1;
+            if (j >= text.size() || text[j] != '"') return "";
+            if (want_key && !levels.empty()) levels.back().key = std::string(text.substr(i + 1, j - i - 1));
+            want_key = false;
+            col += j + 1 - i;
+            i = j + 1;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t j = i;
+            while (j < text.size() && std::strchr("0123456789+-.eE", text[j]) && text[j] != '\0') ++j;
+            std::string number(text.substr(i, j - i));
+            if (!std::isfinite(std::strtod(number.c_str(), nullptr)))
+                return place(line, col, "number beyond the range of a double (" + number + ")");
+            col += j - i;
+            i = j;
+        } else if (std::isalpha(static_cast<unsigned char>(c))) {
+            while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) {
+                ++i;
+                ++col;
+            }
+        } else {
+            return "";  // not JSON: the library says what is wrong
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
 std::optional<nlohmann::ordered_json> parse_document(std::string_view text, std::string& error) {
     struct TooDeep {};
     using J = nlohmann::ordered_json;
     J::parser_callback_t limit = [](int depth, J::parse_event_t, J&) -> bool {
-        if (depth > kMaxDepth) throw TooDeep{};
+        if (depth >= kMaxDepth) throw TooDeep{};
         return true;
     };
     try {
@@ -43,7 +134,16 @@ std::optional<nlohmann::ordered_json> parse_document(std::string_view text, std:
     } catch (const J::parse_error& e) {
         error = describe_parse_error(e, text);
     } catch (const TooDeep&) {
-        error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+        error = locate_limit(text);
+        if (error.empty()) error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    } catch (const J::exception& e) {
+        // A number the library cannot hold (1e400) comes without a place.
+        error = locate_limit(text);
+        if (error.empty()) {
+            std::string what = e.what();
+            auto close = what.find("] ");
+            error = close == std::string::npos ? what : what.substr(close + 2);
+        }
     }
     return std::nullopt;
 }

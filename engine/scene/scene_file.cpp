@@ -3,14 +3,14 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
+#include "engine/scene/files.h"
 #include "engine/scene/json_detail.h"
 
 namespace engine {
@@ -292,7 +292,7 @@ std::unique_ptr<SceneFile> SceneFile::parse(const std::string& file_name, std::s
     std::string syntax;
     auto doc = detail::parse_document(text, syntax);
     if (!doc) {
-        error = file_name + ": " + syntax;
+        error = printable(file_name + ": " + syntax);
         return nullptr;
     }
     f->doc_->json = std::move(*doc);
@@ -302,7 +302,7 @@ std::unique_ptr<SceneFile> SceneFile::parse(const std::string& file_name, std::s
         World scratch;
         Builder(f->doc_->json, scratch).run();
     } catch (const Refusal& r) {
-        error = file_name + ": " + (r.place.empty() ? "" : r.place + ": ") + r.what;
+        error = printable(file_name + ": " + (r.place.empty() ? "" : r.place + ": ") + r.what);
         return nullptr;
     }
     return f;
@@ -310,14 +310,12 @@ std::unique_ptr<SceneFile> SceneFile::parse(const std::string& file_name, std::s
 
 std::unique_ptr<SceneFile> SceneFile::read(const std::string& path, std::string& error) {
     std::string file_name = std::filesystem::path(path).filename().string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = file_name + ": cannot read " + path;
+    std::string text, why;
+    if (!read_file(path, text, why)) {
+        error = printable(file_name + ": " + why);
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(file_name, text.str(), error);
+    return parse(file_name, text, error);
 }
 
 void SceneFile::build(World& world) const {

@@ -1,10 +1,11 @@
 #include "engine/scene/scene_manager.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cctype>
 #include <stdexcept>
 
+#include "engine/core/log.h"
+#include "engine/scene/files.h"
 #include "engine/scene/json_detail.h"
 #include "engine/scene/scene_file.h"
 
@@ -12,28 +13,40 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// A scene name is a file stem in scenes/: never a path, so no name reaches outside the folder.
+bool plain_scene_name(const std::string& name) {
+    if (name.empty() || name.size() > 128 || name.front() == '.') return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.')) return false;
+    return true;
+}
+
+[[noreturn]] void refuse(const std::string& what) { throw std::runtime_error(printable("build.json: " + what)); }
+
+}  // namespace
+
 BuildList BuildList::read(const std::string& content_dir) {
     fs::path file = fs::path(content_dir) / "build.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw std::runtime_error("build.json: cannot read " + file.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string s = text.str();
+    std::string s, why;
+    if (!read_file(file.string(), s, why)) refuse(why);
     std::string syntax;
     auto doc = detail::parse_document(s, syntax);
-    if (!doc) throw std::runtime_error("build.json: " + syntax);
+    if (!doc) refuse(syntax);
     const nlohmann::ordered_json& j = *doc;
-    if (!j.is_object() || !j.contains("scenes") || !j.at("scenes").is_array())
-        throw std::runtime_error("build.json: expected {\"scenes\": [names...]}");
+    if (!j.is_object() || !j.contains("scenes") || !j.at("scenes").is_array()) refuse("expected {\"scenes\": [names...]}");
     BuildList b;
     b.scenes_dir = (fs::path(content_dir) / "scenes").string();
     const auto& list = j.at("scenes");
+    if (list.empty()) refuse("scenes: the build lists no scenes");
     for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].is_string() || list[i].get<std::string>().empty())
-            throw std::runtime_error("build.json: scenes[" + std::to_string(i) + "]: expected a scene name");
+        std::string place = "scenes[" + std::to_string(i) + "]: ";
+        if (!list[i].is_string() || list[i].get<std::string>().empty()) refuse(place + "expected a scene name");
         std::string name = list[i].get<std::string>();
-        if (b.index_of(name) >= 0)
-            throw std::runtime_error("build.json: scenes[" + std::to_string(i) + "]: \"" + name + "\" is listed twice");
+        if (!plain_scene_name(name))
+            refuse(place + "\"" + name + "\" is not a plain scene name (letters, digits, '_', '-' and '.', a file stem in scenes/)");
+        if (b.index_of(name) >= 0) refuse(place + "\"" + name + "\" is listed twice");
         b.names.push_back(name);
     }
     return b;

@@ -173,6 +173,86 @@ TEST_F(CoreTest, BehaviourSwitchedOffBeforeCreationCreatesWhenFirstSwitchedOn) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "late.create"), 1);
 }
 
+// Hides its own object part-way through a button operation or a frame hook.
+struct SelfHider : Behaviour {
+    int frames = 0, creations = 0, after_hide = 0;
+    bool hide_in_frame = false;
+    void on_create() override { ++creations; }
+    void on_frame() override {
+        ++frames;
+        if (!hide_in_frame) return;
+        hide_in_frame = false;
+        game_object().set_active(false);
+        ++after_hide;
+    }
+    void hide() {
+        game_object().set_active(false);
+        ++after_hide;
+    }
+};
+
+TEST_F(CoreTest, HidingAnObjectLetsTheRunningCallFinishAndItResumesWithItsState) {
+    auto& r = engine::Registry::global();
+    r.add<SelfHider>("SelfHider").operation("hide", &SelfHider::hide);
+    auto& o = world.create_object("panel");
+    auto& h = o.add_component<SelfHider>();
+    auto& p = o.add_component<Probe>();  // after the hider on the same object
+    p.label = "neighbour";
+    world.start_scene();
+    world.frame(0.02f);
+    EXPECT_EQ(h.frames, 1);
+
+    // A button operation that hides its own object runs to its end.
+    world.queue_call([&] { world.invoke_operation(h, "hide", nullptr); });
+    world.frame(0.02f);
+    EXPECT_EQ(h.after_hide, 1);
+    EXPECT_FALSE(o.active_self());
+    EXPECT_EQ(h.frames, 1);  // and no frame call reached it in that frame
+
+    // Hidden: no frame calls, nothing forgotten; shown again: no second creation.
+    log.clear();
+    for (int i = 0; i < 5; ++i) world.frame(0.02f);
+    EXPECT_TRUE(log.empty());
+    o.set_active(true);
+    world.frame(0.02f);
+    EXPECT_EQ(h.frames, 2);
+    EXPECT_EQ(h.creations, 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "neighbour.create"), 0);
+
+    // Hidden inside its own frame hook: the hook finishes, the object's later behaviours and
+    // the late pass skip it from there on.
+    h.hide_in_frame = true;
+    log.clear();
+    world.frame(0.02f);
+    EXPECT_EQ(h.after_hide, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"neighbour.physics"}));
+}
+
+// An object inactive when the scene loads (or under an inactive parent) is set up when it is
+// first shown, not at load: its creation reads the world as it is then.
+TEST_F(CoreTest, ObjectInactiveAtLoadIsCreatedWhenFirstShown) {
+    auto& panel = world.create_object("panel");
+    panel.set_active(false);
+    auto& card = world.create_object("card", &panel);
+    auto& p = card.add_component<Probe>();
+    p.label = "card";
+    world.start_scene();
+    for (int i = 0; i < 3; ++i) world.frame(0.02f);
+    EXPECT_FALSE(p.created());
+    EXPECT_TRUE(log.empty());
+
+    panel.set_active(true);
+    world.frame(0.02f);
+    EXPECT_TRUE(p.created());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "card.create");  // before its first physics and frame calls
+    panel.set_active(false);
+    world.frame(0.02f);
+    panel.set_active(true);
+    world.frame(0.02f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "card.create"), 1);
+}
+
 TEST_F(CoreTest, HooksRunInStatedOrderWithFixedPhysicsSteps) {
     auto& a = world.create_object("a");
     a.add_component<Probe>().label = "a";

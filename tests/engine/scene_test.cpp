@@ -131,6 +131,15 @@ TEST(SceneFile, RefusedFilesNameTheFileAndThePlace) {
         {R"({"objects": [{"components": [{"type": "Mover", "hp": 1.5}]}]})", "level-1.json: objects[0].components[0].hp: expected a whole number"},
         {R"({"objects": [{"components": [{"type": "Mover", "Speed": 1e300}]}]})", "level-1.json: objects[0].components[0].Speed: number out of range"},
         {R"({"objects": [{"components": [{"type": "Mover", "offset": [0, -1e39]}]}]})", "level-1.json: objects[0].components[0].offset: number out of range"},
+        // Whole-number fields check the range before any conversion.
+        {R"({"objects": [{"components": [{"type": "Mover", "hp": 1e300}]}]})", "level-1.json: objects[0].components[0].hp: number out of range"},
+        {R"({"objects": [{"components": [{"type": "Mover", "hp": -9.3e18}]}]})", "level-1.json: objects[0].components[0].hp: number out of range"},
+        // Beyond a double: the reader itself cannot hold it, and still names the place.
+        {"{\"objects\": [{\"components\": [{\"type\": \"Mover\",\n \"Speed\": -1e400}]}]}",
+         "level-1.json: line 2, column 11: objects[0].components[0].Speed: number beyond the range of a double"},
+        // Control characters in names are shown, not passed through to cut the message short.
+        {R"({"objects": [{"components": [{"type": "No\u0000pe\n"}]}]})",
+         "level-1.json: objects[0].components[0].type: unknown class \"No\\u0000pe\\n\""},
         {R"({"objects": [{"transform": {"rotation": 1e39}}]})", "level-1.json: objects[0].transform.rotation: number out of range"},
         {R"({"objects": [{"components": [{"type": "Mover", "flag": 1}]}]})", "level-1.json: objects[0].components[0].flag: expected true or false"},
         {R"({"objects": [{"components": [{"type": "Mover", "enabled": "yes"}]}]})", "level-1.json: objects[0].components[0].enabled: expected true or false"},
@@ -174,7 +183,9 @@ TEST(SceneFile, RefusedFilesNameTheFileAndThePlace) {
     // Nesting deep enough to exhaust the stack of a recursive walk is refused, not followed.
     std::string deep = R"({"objects": [{"components": [{"type": "Mover", "list": )" + std::string(100000, '[') +
                        std::string(100000, ']') + "}]}]}";
-    EXPECT_EQ(refusal("deep.json", deep), "deep.json: nested deeper than 64 levels");
+    std::string e = refusal("deep.json", deep);
+    EXPECT_EQ(e.rfind("deep.json: line 1, column 115: objects[0].components[0].list[0][0]", 0), 0u) << e;
+    EXPECT_NE(e.find("[0]: nested deeper than 64 levels"), std::string::npos) << e;
 }
 
 TEST(SceneFile, ReferencesTemplatesAndTransformsResolve) {
@@ -356,7 +367,14 @@ TEST_F(SceneManagerTest, BuildListFaultsAreReported) {
     for (const Case& c : std::vector<Case>{{"{\"scenes\": [\"a\", ]}", "build.json: line 1, column 18"},
                                            {R"({"scenes": "a"})", "build.json: expected {\"scenes\": [names...]}"},
                                            {R"({"scenes": ["a", 3]})", "build.json: scenes[1]: expected a scene name"},
-                                           {R"({"scenes": ["a", "a"]})", "build.json: scenes[1]: \"a\" is listed twice"}}) {
+                                           {R"({"scenes": ["a", "a"]})", "build.json: scenes[1]: \"a\" is listed twice"},
+                                           {R"({"scenes": []})", "build.json: scenes: the build lists no scenes"},
+                                           // Names are file stems in scenes/, never paths out of it.
+                                           {R"({"scenes": ["/etc/passwd"]})", "build.json: scenes[0]: \"/etc/passwd\" is not a plain scene name"},
+                                           {R"({"scenes": ["a", ".."]})", "build.json: scenes[1]: \"..\" is not a plain scene name"},
+                                           {R"({"scenes": ["../../x"]})", "build.json: scenes[0]: \"../../x\" is not a plain scene name"},
+                                           {R"({"scenes": ["a\u0000b"]})", "build.json: scenes[0]: \"a\\u0000b\" is not a plain scene name"},
+                                           {R"({"scenes": [1e400]})", "build.json: line 1, column 13: scenes[0]: number beyond the range of a double"}}) {
         write("build.json", c.text);
         try {
             engine::BuildList::read(dir.string());
