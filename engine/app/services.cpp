@@ -1,9 +1,8 @@
 #include "engine/app/services.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/scene/files.h"
 #include "engine/scene/json.h"
 
 namespace engine {
@@ -24,15 +23,13 @@ AdsSettings AdsSettings::read(const std::string& content_dir, std::string& error
     std::filesystem::path file = std::filesystem::path(content_dir) / "settings.json";
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return {};
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        error = "settings.json: cannot read " + file.string();
+    std::string text, why;
+    if (!read_file(file.string(), text, why)) {
+        error = "settings.json: " + why;
         return {};
     }
     std::string syntax;
-    auto doc = parse_json(text.str(), syntax);
+    auto doc = parse_json(text, syntax);
     if (!doc) {
         error = "settings.json: " + syntax;
         return {};

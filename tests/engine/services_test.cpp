@@ -36,7 +36,8 @@ protected:
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir / "scenes");
-        std::ofstream(dir / "build.json") << R"({"scenes": []})";
+        std::ofstream(dir / "build.json") << R"({"scenes": ["one"]})";
+        std::ofstream(dir / "scenes/one.json") << R"({"objects": []})";
     }
     void TearDown() override { fs::remove_all(dir); }
     void settings(const std::string& text) { std::ofstream(dir / "settings.json") << text; }
