@@ -188,8 +188,9 @@ int run_headless(const std::vector<std::string>& args, const std::function<bool(
     for (int64_t f = 0; f < frames && !world.quit_requested(); ++f) {
         for (; next < script.events.size() && script.events[next].frame <= f; ++next)
             apply_event(world, eng->input(), script.events[next]);
+        // A display frame's time, as the window had it: it runs the game frames it covers.
         float t = static_cast<size_t>(f) < script.frame_times.size() && !opts->dt ? script.frame_times[static_cast<size_t>(f)] : dt;
-        world.frame(t);
+        world.advance(t);
         ++ran;
     }
     store.commit();
@@ -207,7 +208,8 @@ int run_headless(const std::vector<std::string>& args, const std::function<bool(
         }
     }
     if (at_end && !at_end(world)) return 1;
-    std::printf("ran %lld frames; scene %s%s\n", static_cast<long long>(ran), scenes.active_scene_name().c_str(),
+    std::printf("ran %lld frames; scene %s; %llu game frames%s\n", static_cast<long long>(ran),
+                scenes.active_scene_name().c_str(), static_cast<unsigned long long>(world.frame_count()),
                 world.quit_requested() ? "; quit" : "");
     return 0;
 }

@@ -1,8 +1,11 @@
 #include "battle/battle.h"
 
+#include "battle/health.h"
+#include "battle/older_controls.h"
 #include "battle/scenery.h"
 #include "battle/shots.h"
 #include "battle/soldier.h"
+#include "battle/timers.h"
 
 namespace battle {
 
@@ -10,6 +13,9 @@ void register_classes() {
     register_soldier_classes();
     register_scenery_classes();
     register_shot_classes();
+    register_health_classes();
+    register_timer_classes();
+    register_older_control_classes();
 }
 
 }  // namespace battle

@@ -1,4 +1,5 @@
-// The battle core: the soldier, the camera and scenery, and the shots.
+// The battle core: the soldier and the older controllers, the camera and scenery, the shots,
+// the player's health and armour, and the level timers.
 #pragma once
 
 namespace battle {

@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "battle/older_controls.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -123,8 +124,8 @@ void register_shot_classes() {
     r.add<ShotScript1>("ShotScript1")
         .field("damage", &ShotScript1::damage)
         .field("isEnemyShot", &ShotScript1::isEnemyShot);
-    // `script` is left out until the older controller's class exists to resolve it.
     r.add<MoveScript>("MoveScript")
+        .field("script", &MoveScript::script)
         .field("B", &MoveScript::B)
         .field("A", &MoveScript::A)
         .field("Player", &MoveScript::Player)
@@ -138,6 +139,7 @@ void register_shot_classes() {
         .field("speed", &MoveScript::speed)
         .field("direction", &MoveScript::direction);
     r.add<MoveScript1>("MoveScript1")
+        .field("script", &MoveScript1::script)
         .field("B", &MoveScript1::B)
         .field("A", &MoveScript1::A)
         .field("V", &MoveScript1::V)

@@ -201,7 +201,7 @@ float GameWindow::next_frame_time() {
     uint64_t now = SDL_GetPerformanceCounter();
     int fps = world_.target_frame_rate() > 0 ? world_.target_frame_rate() : kDefaultFrameRate;
     float dt = 1.0f / static_cast<float>(fps);
-    if (last_tick_ != 0) {
+    if (last_tick_ != 0 && options_.pace) {
         double seconds = static_cast<double>(now - last_tick_) / static_cast<double>(SDL_GetPerformanceFrequency());
         dt = seconds < kMaxFrameTime ? static_cast<float>(seconds) : kMaxFrameTime;
     }
@@ -217,7 +217,7 @@ bool GameWindow::step() {
     if (quit_) return false;
 
     controls_->before_frame();
-    world_.frame(dt);
+    world_.advance(dt);
     if (recorder_) recorder_->frame_ran(dt);
     controls_->after_frame();
     sound_->update(world_);

@@ -9,14 +9,11 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/world.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
-
-namespace engine {
-class World;
-}
 
 namespace frontend {
 
@@ -33,14 +30,15 @@ struct WindowOptions {
     // What the recording names as the session's start.
     uint64_t seed = 0;
     std::string scene;
-    // Tests run as fast as they can, without waiting for the next frame's time.
+    // Tests run as fast as they can, without waiting for the next frame's time: each turn
+    // then counts as one period of the drawing rate, whatever the clock says.
     bool pace = true;
 };
 
-// A frame that took longer than this (a window dragged, a debugger stop) counts as this long,
-// so the game does not leap ahead.
-constexpr float kMaxFrameTime = 0.25f;
-// When the game asks for no particular frame rate.
+// A display frame that took longer than this (a window dragged, a debugger stop) counts as
+// this long, so the game does not leap ahead.
+constexpr float kMaxFrameTime = engine::World::kMaxFrameTime;
+// The drawing rate when the game asks for no particular frame rate.
 constexpr int kDefaultFrameRate = 60;
 
 class GameWindow {
@@ -51,8 +49,9 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    // One turn of the main loop: the player's events, a frame of the game, drawing, sound,
-    // then the wait for the next frame's time. False once the game or the player has quit.
+    // One turn of the main loop (a display frame): the player's events, the game frames the
+    // real time since the last turn calls for, drawing, sound, then the wait for the next
+    // display frame. False once the game or the player has quit.
     bool step();
     // Writes the recording if one was asked for; false (with a note) when it cannot.
     bool finish();

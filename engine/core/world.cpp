@@ -85,8 +85,8 @@ Ref<GameObject> World::instantiate(const GameObject& original, Vec3 position) {
 
 void World::destroy(GameObject& object, float delay) {
     if (!object.token_->alive) return;
-    // Counted from now: inside a physics step, that step's own time, so an effect timed from
-    // a contact lasts as long whichever step of a long frame the contact came in.
+    // Counted from now: the game frame's time, which its one physics step shares, so an
+    // effect timed from a contact lasts as long as one timed from a frame hook.
     double due = game_time() + (delay > 0 ? delay : 0);
     // A destroy without delay marks the object even when a delayed one came first.
     if (delay <= 0) object.destroy_marked_ = true;
@@ -239,17 +239,43 @@ void World::run_pass(Hook hook, const char* name) {
     }
 }
 
-void World::run_physics_step() {
-    in_physics_ = true;
+void World::run_physics_step(float dt) {
     scheduling_point();
     run_pass([](Behaviour& b) { b.on_physics_step(); }, "on_physics_step");
-    for (System* s : systems_) s->physics_step(*this, kFixedStep);
-    in_physics_ = false;
+    for (System* s : systems_) s->physics_step(*this, dt);
 }
 
 void World::start_scene() {
     scheduling_point();
     for (System* s : systems_) s->scene_started(*this);
+}
+
+namespace {
+
+// Display times written to a few decimals (0.0333333 for a 30th of a second) fall a hair
+// short of whole game steps; this much short still counts as a whole step, so such a display
+// frame runs its two game frames instead of one now and three later.
+constexpr double kStepSlack = 1e-5;
+
+}  // namespace
+
+int World::advance(float display_dt) {
+    ++display_frames_;
+    // NaN and negative times count as none.
+    const float dt = display_dt > 0 ? std::min(display_dt, kMaxFrameTime) : 0.0f;
+    display_time_ += dt;
+    int ran = 0;
+    while (display_time_ >= kFixedStep - kStepSlack && !quit_requested_) {
+        display_time_ -= kFixedStep;
+        frame(kFixedStep);
+        ++ran;
+    }
+    return ran;
+}
+
+float World::step_fraction() const {
+    const double f = display_time_ / kFixedStep;
+    return f > 0 ? static_cast<float>(std::min(f, 1.0)) : 0.0f;
 }
 
 void World::frame(float dt) {
@@ -271,11 +297,9 @@ void World::frame(float dt) {
             }
         }
     }
-    // 2. fixed physics steps covering the frame's time
-    while (physics_time_ + kFixedStep <= game_time_ + 1e-7) {
-        physics_time_ += kFixedStep;
-        run_physics_step();
-    }
+    // 2. the frame's one physics step: a velocity written in the last frame's hooks is
+    // applied once, for exactly this frame's time
+    if (frame_dt_ > 0) run_physics_step(frame_dt_);
     // 3. creations, frame and late frame hooks
     scheduling_point();
     run_pass([](Behaviour& b) { b.on_frame(); }, "on_frame");

@@ -31,7 +31,12 @@ public:
 
 class World {
 public:
-    static constexpr float kFixedStep = 0.02f;
+    // The game's step: every game frame covers this much game time with exactly one physics
+    // step, at whatever rate the display runs (see advance).
+    static constexpr float kFixedStep = 1.0f / 60.0f;
+    // Display time beyond this in one display frame (a hitch: a window dragged, a debugger
+    // stop) is dropped, so the game does not leap ahead.
+    static constexpr float kMaxFrameTime = 0.25f;
 
     explicit World(uint64_t seed = 0);
     ~World();
@@ -67,15 +72,27 @@ public:
     // ---- the main loop ----
     // The scheduling point of a freshly loaded scene: creations, then the systems' start.
     void start_scene();
-    // One frame of `dt` seconds: the steps of the engine contract, in order.
-    void frame(float dt);
+    // One game frame of `dt` seconds, in lockstep with exactly one physics step of `dt` (none
+    // when `dt` is 0): the steps of the engine contract, in order. The game itself runs only
+    // frames of kFixedStep, through advance; other lengths serve tests of a single frame.
+    void frame(float dt = kFixedStep);
+    // One display frame: `display_dt` seconds of real time (held to [0, kMaxFrameTime]) join
+    // what earlier display frames left over, and as many game frames of kFixedStep run as
+    // that time covers, possibly none. Returns how many ran.
+    int advance(float display_dt);
 
     // ---- time ----
-    // The frame's time, or the fixed step while physics steps run.
-    float delta_time() const { return in_physics_ ? kFixedStep : frame_dt_; }
-    // Game time now: inside a physics step, the time that step has reached.
-    double game_time() const { return in_physics_ ? physics_time_ : game_time_; }
+    // The game frame's time: what timers and cool-downs count, the same in its physics step.
+    float delta_time() const { return frame_dt_; }
+    // Game time now; a game frame's physics step has reached the frame's time.
+    double game_time() const { return game_time_; }
+    // Game frames run.
     uint64_t frame_count() const { return frame_count_; }
+    // Display frames run through advance.
+    uint64_t display_frame_count() const { return display_frames_; }
+    // How far display time has gone past the last game frame, as a part of kFixedStep in
+    // [0, 1): where a drawing places bodies between their last two physics states.
+    float step_fraction() const;
 
     // ---- application ----
     void set_target_frame_rate(int fps) { target_fps_ = fps; }
@@ -130,7 +147,7 @@ public:
 private:
     friend class GameObject;
     void scheduling_point();
-    void run_physics_step();
+    void run_physics_step(float dt);
     void process_destructions();
     void remove_object(GameObject& o);
     void report(const Component& c, const char* hook, const std::exception& e);
@@ -156,10 +173,10 @@ private:
 
     uint64_t next_id_ = 1;
     uint64_t frame_count_ = 0;
+    uint64_t display_frames_ = 0;
     double game_time_ = 0;
-    double physics_time_ = 0;  // game time the physics steps have covered
+    double display_time_ = 0;  // display time not yet covered by a game frame
     float frame_dt_ = 0;
-    bool in_physics_ = false;
     bool removed_any_ = false;
     int target_fps_ = -1;
     bool quit_requested_ = false;

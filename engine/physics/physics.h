@@ -14,9 +14,10 @@ class Collider2D;
 class Rigidbody2D;
 class Transform;
 
-// World units in one Box2D metre. Box2D moves a body at most 2 m in one step. At the 0.02 s
-// step the fastest things the game sets on purpose (a jump of 12,500 units/s, shots up to
-// about 12,000 units/s) cover 250 units a step: under 1 m here, half the limit, so gravity and
+// World units in one Box2D metre. Box2D moves a body at most 2 m in one step. At the game's
+// step (a sixtieth of a second) the fastest things the game sets on purpose (a jump of 12,500
+// units/s, shots up to about 12,000 units/s) cover 210 units a step: under 1 m here, well
+// inside the limit, so gravity and
 // contact pushes on top of them stay inside it too. A soldier 60 units wide is 0.23 m and a
 // run at 700 units/s is 0.05 m a step, well inside the sizes Box2D's tolerances are made for.
 // A power of two keeps every conversion between units and metres exact.
@@ -25,7 +26,7 @@ inline constexpr float kWorldUnitsPerMetre = 256.0f;
 // A kinematic body, or a dynamic one with no solid collider (a shot: triggers only), that
 // would cover more than this many metres in one step is moved by the engine itself: Box2D
 // would clamp it to 2 m and keep the clamped velocity, and enemy shots reach about 60,000
-// units/s (4.7 m a step). Dynamic bodies with solid colliders stay with Box2D, whose
+// units/s (3.9 m a step). Dynamic bodies with solid colliders stay with Box2D, whose
 // continuous collision keeps them from passing through the ground.
 inline constexpr float kEngineMovedStepMetres = 1.5f;
 

@@ -46,6 +46,7 @@ Value dump_world(const World& world, const SceneManager* scenes) {
         {"scene", scenes ? Value::of_string(scenes->active_scene_name()) : Value::null()},
         {"scene_index", Value::of_number(scenes ? scenes->active_scene_index() : -1)},
         {"frame", Value::of_number(static_cast<double>(world.frame_count()))},
+        {"display_frames", Value::of_number(static_cast<double>(world.display_frame_count()))},
         {"time", Value::of_number(world.game_time())},
         {"objects", Value::of_list(std::move(objects))},
         {"log", Value::of_list(std::move(log))},

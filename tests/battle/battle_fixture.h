@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "battle/battle.h"
 #include "engine/app/media_register.h"
@@ -13,6 +16,8 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/json.h"
+#include "engine/scene/scene_file.h"
 #include "engine/store/store.h"
 
 namespace battle_test {
@@ -46,6 +51,32 @@ protected:
         const engine::FieldInfo* f = info->field(name);
         ASSERT_NE(f, nullptr) << name;
         ASSERT_EQ(f->set(c, v), "") << name;
+    }
+
+    // Builds the shipped sandbox level with `extra` objects added (scene-file objects); the
+    // components of classes this test program does not register (other folders') are left out.
+    void build_sandbox(const std::vector<engine::Value>& extra = {}) {
+        std::ifstream in(std::string(GAME_SOURCE_DIR) + "/content/scenes/sandbox.json");
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto doc = engine::parse_json(text.str(), error);
+        ASSERT_TRUE(doc) << error;
+        for (auto& [key, objects] : doc->map) {
+            if (key != "objects" && key != "templates") continue;
+            for (engine::Value& o : objects.list)
+                for (auto& [k, comps] : o.map)
+                    if (k == "components")
+                        std::erase_if(comps.list, [](const engine::Value& c) {
+                            const engine::Value* t = c.member("type");
+                            return !t || !engine::Registry::global().find(t->text);
+                        });
+            if (key == "objects") objects.list.insert(objects.list.end(), extra.begin(), extra.end());
+        }
+        auto scene = engine::SceneFile::parse("sandbox.json", engine::to_json(*doc), error);
+        ASSERT_TRUE(scene) << error;
+        scene->build(world());
+        world().start_scene();
     }
 
     // A body that only moves by the velocity written into it.

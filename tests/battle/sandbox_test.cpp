@@ -13,7 +13,6 @@
 #include "battle/shots.h"
 #include "battle_fixture.h"
 #include "engine/scene/json.h"
-#include "engine/scene/scene_file.h"
 
 namespace {
 
@@ -21,8 +20,6 @@ namespace fs = std::filesystem;
 using engine::GameObject;
 using engine::Value;
 using engine::Vec3;
-
-const std::string kSandbox = std::string(GAME_SOURCE_DIR) + "/content/scenes/sandbox.json";
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p);
@@ -94,19 +91,6 @@ protected:
     // The sandbox with a shot rack added; components of other folders' classes are left out.
     void load() {
         engine::Registry::global().add<ShotRack>("ShotRack").field("player", &ShotRack::player).field("enemy", &ShotRack::enemy);
-        std::string error;
-        auto doc = engine::parse_json(read_file(kSandbox), error);
-        ASSERT_TRUE(doc) << error;
-        for (const char* list : {"objects", "templates"})
-            for (auto& [key, objects] : doc->map)
-                if (key == list)
-                    for (Value& o : objects.list)
-                        for (auto& [k, comps] : o.map)
-                            if (k == "components")
-                                std::erase_if(comps.list, [](const Value& c) {
-                                    const Value* t = c.member("type");
-                                    return !t || !engine::Registry::global().find(t->text);
-                                });
         Value rack = Value::of_map({{"id", Value::of_string("rack")},
                                     {"name", Value::of_string("Rack")},
                                     {"components", Value::of_list({Value::of_map({
@@ -114,12 +98,7 @@ protected:
                                                         {"player", Value::of_map({{"ref", Value::of_string("player_shot")}})},
                                                         {"enemy", Value::of_map({{"ref", Value::of_string("enemy_shot")}})},
                                                     })})}});
-        for (auto& [key, objects] : doc->map)
-            if (key == "objects") objects.list.push_back(rack);
-        auto scene = engine::SceneFile::parse("sandbox.json", engine::to_json(*doc), error);
-        ASSERT_TRUE(scene) << error;
-        scene->build(world());
-        world().start_scene();
+        ASSERT_NO_FATAL_FAILURE(build_sandbox({rack}));
         rack_ = world().find_component<ShotRack>().get_if();
         ASSERT_NE(rack_, nullptr);
     }

@@ -260,7 +260,9 @@ TEST_F(SoldierTest, JumpNeedsAFarPushGroundAndTheCooldownRunOut) {
     EXPECT_NE(s.body->drag(), scene_drag);
 
     // The cool-down counts down by the frame time; the push is held all along.
-    for (int i = 1; i < 30; ++i) {
+    const int ready_after = static_cast<int>(std::lround(battle::bl_ControllerExampleRUN::kJumpCooldown /
+                                                         engine::World::kFixedStep));
+    for (int i = 1; i < ready_after; ++i) {
         step(0, 5.0f);
         ASSERT_EQ(s.velocity(), (Vec2{0, 0})) << "frame " << i;
     }

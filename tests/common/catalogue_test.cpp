@@ -17,9 +17,6 @@ using cat::CardKind;
 using cat::EntryKind;
 using cat::Kind;
 
-// Usable where the shop and card tables are built: at compile time.
-static_assert(cat::item(cat::kUssrWeapons, "AEK971").id == 8);
-static_assert(cat::entry_kind(cat::item(cat::kNatoWeapons, "M16A1")) == EntryKind::ChainHead);
 
 std::vector<int32_t> ids(const cat::List& l) {
     std::vector<int32_t> out;
@@ -28,6 +25,11 @@ std::vector<int32_t> ids(const cat::List& l) {
 }
 
 TEST(Catalogue, IdsAreThePersistentNumbersOfEachList) {
+    // Looked up by name, as the shop and card tables do. (Checked at run time: GCC's null
+    // sanitizer makes reference-returning look-ups non-constant, so a static_assert would not
+    // build under the sanitizer preset.)
+    EXPECT_EQ(cat::item(cat::kUssrWeapons, "AEK971").id, 8);
+    EXPECT_EQ(cat::entry_kind(cat::item(cat::kNatoWeapons, "M16A1")), EntryKind::ChainHead);
     EXPECT_EQ(ids(cat::kUssrWeapons), (std::vector<int32_t>{1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 11, 12, 14, 15, 16, 17, 18, 19, 20}));
     std::vector<int32_t> nato;
     for (int32_t i = 1; i <= 21; ++i) nato.push_back(i);

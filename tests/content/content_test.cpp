@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "engine/core/world.h"
 #include "engine/scene/json.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
@@ -123,7 +125,12 @@ TEST_F(ContentTest, ScriptWithFrameTimesReplaysExactly) {
     std::string error;
     auto d = engine::parse_json(dumps[0], error);
     ASSERT_TRUE(d) << error;
-    EXPECT_NEAR(d->member("time")->number, 0.133, 1e-6);  // the script's frame times, not --dt
+    // The script's frame times, not --dt: 0.133 s of display time in 5 display frames runs
+    // the whole game frames that time covers.
+    EXPECT_EQ(d->member("display_frames")->number, 5);
+    const double game_frames = std::floor(0.133 / engine::World::kFixedStep);
+    EXPECT_EQ(d->member("frame")->number, game_frames);
+    EXPECT_NEAR(d->member("time")->number, game_frames * engine::World::kFixedStep, 1e-6);
 }
 
 TEST_F(ContentTest, RefusedStartIsAnErrorWithAMessage) {

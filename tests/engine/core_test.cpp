@@ -253,7 +253,7 @@ TEST_F(CoreTest, ObjectInactiveAtLoadIsCreatedWhenFirstShown) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "card.create"), 1);
 }
 
-TEST_F(CoreTest, HooksRunInStatedOrderWithFixedPhysicsSteps) {
+TEST_F(CoreTest, HooksRunInStatedOrderWithOnePhysicsStepPerFrame) {
     auto& a = world.create_object("a");
     a.add_component<Probe>().label = "a";
     auto& b = world.create_object("b");
@@ -261,15 +261,11 @@ TEST_F(CoreTest, HooksRunInStatedOrderWithFixedPhysicsSteps) {
     world.start_scene();
     EXPECT_EQ(log, (std::vector<std::string>{"a.create", "b.create"}));
     log.clear();
-    world.frame(0.05f);  // covers two whole fixed steps; the rest carries over
-    EXPECT_EQ(log, (std::vector<std::string>{"a.physics", "b.physics", "a.physics", "b.physics", "a.frame", "b.frame",
-                                             "a.late", "b.late"}));
+    world.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"a.physics", "b.physics", "a.frame", "b.frame", "a.late", "b.late"}));
     log.clear();
-    world.frame(0.01f);  // 0.06 s in all: the third step is due
-    EXPECT_EQ(std::count(log.begin(), log.end(), "a.physics"), 1);
-    log.clear();
-    world.frame(0.001f);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "a.physics"), 0);
+    world.frame(0);  // a frame of no time steps nothing
+    EXPECT_EQ(log, (std::vector<std::string>{"a.frame", "b.frame", "a.late", "b.late"}));
 }
 
 TEST_F(CoreTest, DelayedDestroyCountsGameTimeAndDestroyTwiceIsHarmless) {
@@ -316,11 +312,10 @@ TEST_F(CoreTest, DelayedDestroyFromAPhysicsStepCountsFromThatStep) {
     k.delay = 0.15f;
     world.start_scene();
     Ref<GameObject> r = effect.ref();
-    // A long frame: its first physics step is well before the frame's end.
-    const float long_frame = 6 * World::kFixedStep;
-    world.frame(long_frame);
+    // A long display frame: the step of its first game frame is well before its end.
+    world.advance(6 * World::kFixedStep);
     ASSERT_GE(k.step_time, 0.0);
-    EXPECT_LE(k.step_time, world.game_time() + 1e-9);
+    EXPECT_LT(k.step_time, world.game_time() - World::kFixedStep);
     while (r.valid() && world.game_time() < 1.0) {
         const double before = world.game_time();
         world.frame(World::kFixedStep);

@@ -98,8 +98,9 @@ TEST_F(PhysicsTest, DynamicBodyFallsUnderGravityAndRestsOnStaticGround) {
     for (GameObject* o : {&crate, &mirrored}) {
         SCOPED_TRACE(o->name());
         EXPECT_LT(o->get_component<Rigidbody2D>()->velocity().y, -100.0f);
-        // 0.2 s of fall: about g t² / 2 = 19.6 units.
-        EXPECT_NEAR(y_of(*o), 500.0f - 0.5f * 981.0f * 0.2f * 0.2f, 3.0f);
+        // Ten steps of fall: about g t² / 2 (19.6 units for 0.2 s).
+        const float t = 10 * kDt;
+        EXPECT_NEAR(y_of(*o), 500.0f - 0.5f * 981.0f * t * t, 3.0f);
     }
 
     steps(300);
