@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "campaign/campaign.h"
 #include "engine/app/media_register.h"
@@ -15,6 +18,13 @@
 #include "engine/ui/ui.h"
 
 namespace campaign_test {
+
+// A colour as 0-255 bytes, the way the game's design writes them.
+struct Rgb {
+    int r, g, b;
+    friend bool operator==(Rgb, Rgb) = default;
+    friend std::ostream& operator<<(std::ostream& os, Rgb c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+};
 
 class CampaignTest : public ::testing::Test {
 protected:
@@ -58,7 +68,15 @@ protected:
         o.add_component<engine::Image>();
         return o;
     }
-    static engine::Color colour_of(const engine::GameObject& o) { return o.get_component<engine::Image>()->color; }
+    // The colours of the images on these objects, in their order.
+    static std::vector<Rgb> colours_of(const std::vector<engine::GameObject*>& objects) {
+        std::vector<Rgb> out;
+        for (const engine::GameObject* o : objects) {
+            engine::Color c = o->get_component<engine::Image>()->color;
+            out.push_back({int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255))});
+        }
+        return out;
+    }
 
     engine::World world{11};
 

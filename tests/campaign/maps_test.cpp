@@ -14,11 +14,7 @@ namespace {
 using campaign_test::CampaignTest;
 using engine::GameObject;
 
-struct Rgb {
-    int r, g, b;
-    friend bool operator==(Rgb, Rgb) = default;
-};
-std::ostream& operator<<(std::ostream& os, Rgb c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+using campaign_test::Rgb;
 
 constexpr Rgb kDone{98, 195, 91}, kNext{91, 182, 195}, kLocked{29, 103, 113};
 constexpr Rgb kPlayable{255, 42, 87}, kComplete{241, 111, 0};
@@ -75,14 +71,7 @@ protected:
         }
         world.start_scene();
     }
-    std::vector<Rgb> colours() {
-        std::vector<Rgb> out;
-        for (GameObject* t : tiles) {
-            engine::Color c = colour_of(*t);
-            out.push_back({int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255))});
-        }
-        return out;
-    }
+    std::vector<Rgb> colours() const { return colours_of(tiles); }
     // Tiles 1..done done, tile `next` next (0: none), the others locked, the last one `last`.
     std::vector<Rgb> expected(int done, int next, Rgb last) const {
         std::vector<Rgb> out;

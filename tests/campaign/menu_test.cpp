@@ -19,11 +19,7 @@ namespace fs = std::filesystem;
 using campaign_test::CampaignTest;
 using engine::GameObject;
 
-struct Rgb {
-    int r, g, b;
-    friend bool operator==(Rgb, Rgb) = default;
-};
-std::ostream& operator<<(std::ostream& os, Rgb c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+using campaign_test::Rgb;
 
 constexpr Rgb B{0, 133, 166}, F{0, 113, 166}, b{0, 41, 61}, R{150, 0, 2}, r{63, 0, 1};
 constexpr Rgb W{255, 255, 255}, G{110, 110, 110};
@@ -40,14 +36,7 @@ protected:
         }
         world.start_scene();
     }
-    std::vector<Rgb> colours() {
-        std::vector<Rgb> out;
-        for (GameObject* o : images) {
-            engine::Color c = colour_of(*o);
-            out.push_back({int(std::lround(c.r * 255)), int(std::lround(c.g * 255)), int(std::lround(c.b * 255))});
-        }
-        return out;
-    }
+    std::vector<Rgb> colours() const { return colours_of(images); }
     void keys(const std::vector<std::pair<const char*, int32_t>>& set) {
         for (const std::string& k : store().keys()) store().set_int(k, 0);
         for (auto [k, v] : set) store().set_int(k, v);
