@@ -1,5 +1,6 @@
 #include "campaign/campaign.h"
 
+#include "campaign/exits.h"
 #include "campaign/first_run.h"
 #include "campaign/furniture.h"
 #include "campaign/maps.h"
@@ -12,6 +13,7 @@ namespace campaign {
 void register_classes() {
     engine::Registry::global().add<ONCE>("ONCE");
     register_scene_buttons();
+    register_exit_classes();
     register_maps();
     register_menu();
     register_furniture();

@@ -1,4 +1,7 @@
+#include "loot/aid_use.h"
 #include "loot/counters.h"
+#include "loot/crates.h"
+#include "loot/grants.h"
 #include "loot/loot.h"
 #include "loot/pickups.h"
 
@@ -7,6 +10,10 @@ namespace loot {
 void register_classes() {
     register_counter_classes();
     register_pickup_classes();
+    CASE::describe();
+    getic::describe();
+    getnb::describe();
+    register_aid_use_classes();
 }
 
 }  // namespace loot

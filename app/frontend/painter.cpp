@@ -165,7 +165,22 @@ void Painter::fill(const PixelRect& r, Color c, float angle, int flip, SDL_Textu
     SDL_RenderCopyExF(renderer_, t, nullptr, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
-void Painter::draw(engine::World& world) {
+void MotionHistory::begin_frame(engine::World& world) {
+    before_.clear();
+    for (engine::GameObject* o : world.objects()) before_.emplace(o->id(), o->transform().position());
+}
+
+engine::Vec3 MotionHistory::drawn_position(const engine::GameObject& o, float fraction) const {
+    const engine::Vec3 now = o.transform().position();
+    auto it = before_.find(o.id());
+    if (it == before_.end() || !(fraction >= 0 && fraction < 1)) return now;
+    const engine::Vec3 was = it->second;
+    const engine::Vec3 d = now - was;
+    if (!(std::fabs(d.x) <= kLeap && std::fabs(d.y) <= kLeap)) return now;
+    return was + d * fraction;
+}
+
+void Painter::draw(engine::World& world, const MotionHistory* motion) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -173,7 +188,7 @@ void Painter::draw(engine::World& world) {
     CanvasMap map = canvas();
     if (map.area().w <= 0 || map.area().h <= 0) return;
     for (auto& [_, e] : texts_) e.used = false;
-    draw_world(world, map.area());
+    draw_world(world, map.area(), motion);
     draw_ui(world, map);
     SDL_RenderSetClipRect(renderer_, nullptr);
     // Texts that were not drawn this time are let go, so a changing counter does not pile up.
@@ -187,11 +202,16 @@ void Painter::draw(engine::World& world) {
     }
 }
 
-void Painter::draw_world(engine::World& world, const PixelRect& area) {
+void Painter::draw_world(engine::World& world, const PixelRect& area, const MotionHistory* motion) {
     engine::Camera* camera = engine::main_camera(world);
     if (!camera) return;
+    const float fraction = world.step_fraction();
+    auto place = [&](const engine::GameObject& o) {
+        return motion ? motion->drawn_position(o, fraction) : o.transform().position();
+    };
     Vec2 centre, half;
     camera->view(centre, half);
+    centre = place(camera->game_object()).xy();
     ViewMap view(area, centre, half);
     if (!view.usable()) return;
     SDL_Rect clip = clip_of(view.area());
@@ -202,7 +222,7 @@ void Painter::draw_world(engine::World& world, const PixelRect& area) {
 
     for (engine::SpriteRenderer* r : engine::sprites_in_draw_order(world, *camera)) {
         const engine::Transform& t = r->transform();
-        engine::Vec3 p = t.position();
+        engine::Vec3 p = place(r->game_object());
         engine::Vec3 s = t.lossy_scale();
         Vec2 base = r->base_size();
         float w = base.x * std::fabs(s.x) * view.scale();

@@ -18,6 +18,7 @@ union SDL_Event;
 namespace frontend {
 
 class Controls;
+class MotionHistory;
 class Painter;
 class Recorder;
 class SoundPlayer;
@@ -30,6 +31,8 @@ struct WindowOptions {
     // What the recording names as the session's start.
     uint64_t seed = 0;
     std::string scene;
+    // The command the player is given to replay the recording (see replay_command).
+    std::string replay;
     // Tests run as fast as they can, without waiting for the next frame's time: each turn
     // then counts as one period of the drawing rate, whatever the clock says.
     bool pace = true;
@@ -73,6 +76,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Painter> painter_;
+    std::unique_ptr<MotionHistory> motion_;
     std::unique_ptr<SoundPlayer> sound_;
     std::unique_ptr<Controls> controls_;
     std::unique_ptr<Recorder> recorder_;

@@ -1,0 +1,163 @@
+#include "armoury/blueprint_entries.h"
+
+#include "armoury/paint.h"
+#include "common/keys.h"
+#include "common/numeric.h"
+#include "engine/core/registry.h"
+#include "engine/store/store.h"
+
+namespace armoury {
+
+namespace k = common::keys;
+
+bool StockEntry::may_buy(engine::PreferenceStore& store, const char* owned_key) {
+    CH = store.get_int(owned_key);
+    if (!WeBuy) return false;
+    CanBuy = CH <= 0;
+    if (!store.has(owned_key)) {
+        store.set_int(owned_key, 0);
+        return true;  // an absent key read 0, so CanBuy is set
+    }
+    return CanBuy;
+}
+
+// ---- SMG entries ----
+
+void SmgEntry::on_create() {
+    WeBuy = true;
+    CH = engine::prefs(world()).get_int(row_->item->owned_key);
+}
+
+void SmgEntry::Buy() {
+    engine::PreferenceStore& store = engine::prefs(world());
+    if (!may_buy(store, row_->item->owned_key)) return;
+    B = store.get_int(k::kBlueprints);
+    if (B < row_->price) return;
+    B -= row_->price;  // B is at least the price: no overflow
+    store.set_int(row_->item->owned_key, 1);
+    store.set_int(k::kBlueprints, B);
+    WeBuy = false;
+    CanBuy = false;
+}
+
+void SmgEntry::on_frame() {
+    engine::PreferenceStore& store = engine::prefs(world());
+    B = store.get_int(k::kBlueprints);
+    CH = store.get_int(row_->item->owned_key);
+    if (CH != 0) {
+        show(TXT, false);
+        show(TXT2, true);
+        paint(BT, palette::kButtonDead);
+        paint(BR, palette::kPictureOwned);
+        return;
+    }
+    const bool covers = B >= row_->price;
+    show(TXT, true);
+    show(TXT2, false);
+    paint(BT, covers ? palette::kButtonLive : palette::kButtonDead);
+    paint(BR, palette::kPictureNotOwned);
+    colour_text(TXT, covers ? palette::kStockCovers : palette::kStockShort);
+}
+
+// ---- armour entries ----
+
+void ArmourEntry::on_create() {
+    engine::PreferenceStore& store = engine::prefs(world());
+    A = store.get_string(row_->item->balance_key);
+    // A balance that does not parse ends the creation here: WeBuy stays cleared for the visit.
+    CASH = common::parse_balance_or_fail(A, row_->item->balance_key);
+    WeBuy = true;
+    CH = store.get_int(row_->item->owned_key);
+}
+
+void ArmourEntry::Buy() {
+    engine::PreferenceStore& store = engine::prefs(world());
+    if (!may_buy(store, row_->item->owned_key)) return;
+    A = store.get_string(row_->item->balance_key);
+    B = store.get_int(k::kBlueprints);
+    CASH = common::parse_balance_or_fail(A, row_->item->balance_key);
+    // Both stocks keep what was just read, so a refused press also refreshes the display.
+    if (CASH < row_->money_price || B < row_->blueprint_price) return;
+    B -= row_->blueprint_price;
+    CASH -= row_->money_price;
+    A = common::format_balance(CASH);
+    // Balance, ownership, blueprints: all in this frame's one store transaction.
+    store.set_string(row_->item->balance_key, A);
+    store.set_int(row_->item->owned_key, 1);
+    store.set_int(k::kBlueprints, B);
+    WeBuy = false;
+    CanBuy = false;
+}
+
+void ArmourEntry::on_frame() {
+    engine::PreferenceStore& store = engine::prefs(world());
+    B = store.get_int(k::kBlueprints);
+    CH = store.get_int(row_->item->owned_key);
+    if (CH != 0) {
+        show(TXT, false);
+        show(TXT1, false);
+        show(TXT2, true);
+        paint_sprite(BR, palette::kPictureOwned);
+        paint(BT, palette::kButtonDead);
+        return;
+    }
+    const bool money = CASH >= row_->money_price;
+    const bool blueprints = B >= row_->blueprint_price;
+    show(TXT, true);
+    show(TXT1, true);
+    show(TXT2, false);
+    paint_sprite(BR, palette::kPictureNotOwned);
+    colour_text(TXT, money ? palette::kStockCovers : palette::kStockShort);
+    colour_text(TXT1, blueprints ? palette::kStockCovers : palette::kStockShort);
+    paint(BT, money && blueprints ? palette::kButtonLive : palette::kButtonDead);
+}
+
+// ---- registration ----
+
+namespace {
+
+template <class T>
+auto describe_stock() {
+    return engine::Registry::global()
+        .add<T>(T::kRow.item->shop_entry)
+        .field("CanBuy", &T::CanBuy)
+        .field("CH", &T::CH);
+}
+
+template <class T>
+void describe_smg() {
+    describe_stock<T>()
+        .field("B", &T::B)
+        .field("WeBuy", &T::WeBuy)
+        .field("TXT", &T::TXT)
+        .field("TXT2", &T::TXT2)
+        .field("BT", &T::BT)
+        .field("BR", &T::BR)
+        .operation("Buy", &T::Buy);
+}
+
+template <class T>
+void describe_armour() {
+    describe_stock<T>()
+        .field("CASH", &T::CASH)
+        .field("A", &T::A)
+        .field("B", &T::B)
+        .field("WeBuy", &T::WeBuy)
+        .field("TXT", &T::TXT)
+        .field("TXT1", &T::TXT1)
+        .field("TXT2", &T::TXT2)
+        .field("BT", &T::BT)
+        .field("BR", &T::BR)
+        .operation("Buy", &T::Buy);
+}
+
+}  // namespace
+
+void register_blueprint_entries() {
+    (describe_smg<OTS02_BUY>(), describe_smg<PP91_BUY>(), describe_smg<AEK919_BUY>(), describe_smg<PP1901_BUY>());
+    (describe_smg<MP5_Buy>(), describe_smg<P90_Buy>(), describe_smg<UMP9_Buy>(), describe_smg<CX4_Buy>());
+    (describe_armour<TT10_BUY>(), describe_armour<TT20_BUY>(), describe_armour<XT3_BUY>());
+    (describe_armour<SA2H_BUY>(), describe_armour<GA5H_BUY>(), describe_armour<GA5EKZ_BUY>());
+}
+
+}  // namespace armoury
