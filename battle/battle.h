@@ -1,5 +1,5 @@
 // The battle core: the soldier and the older controllers, the camera and scenery, the shots,
-// the player's health and armour, and the level timers.
+// the enemies, the player's health and armour, and the level timers.
 #pragma once
 
 namespace battle {

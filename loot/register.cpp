@@ -1,4 +1,6 @@
 #include "loot/counters.h"
+#include "loot/crates.h"
+#include "loot/grants.h"
 #include "loot/loot.h"
 #include "loot/pickups.h"
 
@@ -7,6 +9,9 @@ namespace loot {
 void register_classes() {
     register_counter_classes();
     register_pickup_classes();
+    CASE::describe();
+    getic::describe();
+    getnb::describe();
 }
 
 }  // namespace loot
