@@ -14,6 +14,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 #include "engine/ui/ui.h"
+#include "loot/loot.h"
 #include "weapons/gun_display.h"
 #include "weapons/player_weapon.h"
 #include "weapons/weapons.h"
@@ -27,6 +28,7 @@ void fires_every_weapon(const std::string& scene, const char* key, const std::ve
     engine::register_engine_classes();
     battle::register_classes();
     campaign::register_classes();
+    loot::register_classes();
     weapons::register_classes();
     for (int32_t id : ids) {
         SCOPED_TRACE(scene + ", weapon id " + std::to_string(id));
