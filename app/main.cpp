@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frontend/command_line.h"
 #include "app/frontend/screenshot.h"
 #include "app/frontend/session.h"
 #include "app/runner.h"
@@ -12,8 +13,17 @@ namespace {
 
 // The headless runner, drawing its last frame when --screenshot asks for it.
 int headless(std::vector<std::string> args) {
+    bool help = false;
+    std::string error = frontend::check_options(args, frontend::Mode::Headless, help);
+    if (!error.empty()) {
+        std::fprintf(stderr, "game: %s\n%s", error.c_str(), frontend::usage().c_str());
+        return 2;
+    }
+    if (help) {
+        std::printf("%s", frontend::usage().c_str());
+        return 0;
+    }
     std::optional<frontend::ScreenshotOptions> shot;
-    std::string error;
     if (!frontend::take_screenshot_options(args, shot, error)) {
         std::fprintf(stderr, "game: %s\n%s", error.c_str(), frontend::usage().c_str());
         return 2;

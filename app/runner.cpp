@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
+#include "app/frontend/command_line.h"
+#include "app/frontend/session.h"
 #include "engine/scene/input_script.h"
 #include "engine/app/engine.h"
 #include "engine/core/world.h"
@@ -27,12 +28,6 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kUsage =
-    "usage: game --headless [--scene NAME|INDEX] [--frames N] [--dt SECONDS] [--seed N]\n"
-    "                       [--prefs FILE|:memory:] [--input FILE] [--dump FILE] [--content DIR]\n"
-    "                       [--screenshot FILE.png] [--geometry WIDTHxHEIGHT]\n"
-    "       game --validate FILE...\n";
 
 struct Options {
     std::optional<std::string> scene;
@@ -55,14 +50,16 @@ bool parse_number(const std::string& s, T& out) {
 std::optional<Options> parse_options(const std::vector<std::string>& args) {
     Options o;
     auto fail = [](const std::string& msg) -> std::optional<Options> {
-        std::fprintf(stderr, "game: %s\n%s", msg.c_str(), kUsage);
+        std::fprintf(stderr, "game: %s\n%s", msg.c_str(), frontend::usage().c_str());
         return std::nullopt;
     };
+    bool help = false;
+    std::string bad = frontend::check_options(args, frontend::Mode::Headless, help);
+    if (!bad.empty()) return fail(bad);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--headless") continue;
-        if (i + 1 >= args.size()) return fail(a == "--help" ? "" : "missing value after " + a);
-        const std::string& v = args[++i];
+        if (a == "--headless" || a == "--help" || a == "-h") continue;
+        const std::string& v = args[++i];  // check_options saw every value
         if (a == "--scene") {
             o.scene = v;
         } else if (a == "--frames") {
@@ -74,9 +71,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
             if (!parse_number(v, d) || !(d >= 0.0f && d <= 10.0f)) return fail("--dt takes seconds from 0 to 10, not \"" + v + "\"");
             o.dt = d;
         } else if (a == "--seed") {
-            uint64_t s;
-            if (!parse_number(v, s)) return fail("--seed takes a whole number, not \"" + v + "\"");
-            o.seed = s;
+            uint64_t seed;
+            std::string error;
+            if (!frontend::parse_seed(v, seed, error)) return fail(error);
+            o.seed = seed;
         } else if (a == "--prefs") {
             o.prefs = v;
         } else if (a == "--input") {
@@ -86,7 +84,7 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
         } else if (a == "--content") {
             o.content = v;
         } else {
-            return fail("unknown option " + a);
+            return fail("unknown option " + a);  // --screenshot and --geometry are taken before
         }
     }
     return o;
@@ -159,10 +157,15 @@ int run_headless(const std::vector<std::string>& args, const std::function<bool(
                                                           : 60;
     const std::string scene = opts->scene ? *opts->scene : script.scene.value_or("0");
 
+    std::string why;
+    auto prefs = frontend::resolve_prefs(opts->prefs, frontend::Mode::Headless, why);
+    if (!prefs) {
+        std::fprintf(stderr, "game: %s\n", why.c_str());
+        return 2;
+    }
     std::unique_ptr<engine::Engine> eng;
     try {
-        const std::string prefs = opts->prefs ? *opts->prefs : engine::default_prefs_path();
-        eng = std::make_unique<engine::Engine>(engine::Engine::Options{opts->content, prefs == ":memory:" ? "" : prefs, seed});
+        eng = std::make_unique<engine::Engine>(engine::Engine::Options{opts->content, *prefs == ":memory:" ? "" : *prefs, seed});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "game: %s\n", e.what());
         return 1;
@@ -193,7 +196,7 @@ int run_headless(const std::vector<std::string>& args, const std::function<bool(
         world.advance(t);
         ++ran;
     }
-    store.commit();
+    store.commit_and_wait();
     if (!store.last_error().empty()) {
         std::fprintf(stderr, "game: the store could not be written: %s\n", store.last_error().c_str());
         return 1;
@@ -216,7 +219,7 @@ int run_headless(const std::vector<std::string>& args, const std::function<bool(
 
 int run_validate(const std::vector<std::string>& files) {
     if (files.empty()) {
-        std::fprintf(stderr, "game: --validate needs scene files\n%s", kUsage);
+        std::fprintf(stderr, "game: --validate needs scene files\n%s", frontend::usage().c_str());
         return 2;
     }
     int refused = 0;

@@ -1,5 +1,6 @@
 #include "campaign/campaign.h"
 
+#include "campaign/exits.h"
 #include "campaign/first_run.h"
 #include "campaign/scene_buttons.h"
 #include "engine/core/registry.h"
@@ -9,6 +10,7 @@ namespace campaign {
 void register_classes() {
     engine::Registry::global().add<ONCE>("ONCE");
     register_scene_buttons();
+    register_exit_classes();
 }
 
 }  // namespace campaign

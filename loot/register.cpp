@@ -1,3 +1,4 @@
+#include "loot/aid_use.h"
 #include "loot/counters.h"
 #include "loot/crates.h"
 #include "loot/grants.h"
@@ -12,6 +13,7 @@ void register_classes() {
     CASE::describe();
     getic::describe();
     getnb::describe();
+    register_aid_use_classes();
 }
 
 }  // namespace loot

@@ -1,5 +1,8 @@
 #include "app/frontend/notes.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -45,6 +48,22 @@ void set_note_sink(std::function<void(const std::string&)> sink) {
     Notes& n = notes();
     std::lock_guard<std::mutex> lock(n.mutex);
     n.sink = std::move(sink);
+}
+
+QuietLibraries::QuietLibraries() {
+    std::fflush(stderr);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    saved_ = ::dup(STDERR_FILENO);
+    if (saved_ >= 0) ::dup2(null, STDERR_FILENO);
+    ::close(null);
+}
+
+QuietLibraries::~QuietLibraries() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
 }
 
 }  // namespace frontend

@@ -18,6 +18,9 @@ struct SessionOptions {
     std::string prefs;          // a file, or ":memory:"
     std::string scene = "0";    // a build index or a scene name
     uint64_t seed = 0;
+    // Where to keep a copy of the store as the session finds it ("" for none): a recorded
+    // session replays from it.
+    std::string store_copy;
 };
 
 // The engine over the content and the store with the first scene loaded and what its
@@ -31,5 +34,9 @@ int play(std::vector<std::string> args, const std::string& default_content_dir);
 
 // What `game --help` prints.
 std::string usage();
+
+// The command that replays a recording as it was played: over a copy of the store it started
+// from (when it had one in a file) and the same content folder ("" for the game's own).
+std::string replay_command(const std::string& recording, const std::string& store_copy, const std::string& content_dir);
 
 }  // namespace frontend

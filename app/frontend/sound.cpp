@@ -26,15 +26,22 @@ int mixer_volume(float v) {
 
 SoundPlayer::SoundPlayer(bool muted) {
     if (muted) return;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        note(std::string("no audio: ") + SDL_GetError() + "; playing silent");
-        return;
+    std::string failed;
+    {
+        QuietLibraries quiet;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            failed = SDL_GetError();
+        } else {
+            Mix_Init(MIX_INIT_OGG | MIX_INIT_OPUS);
+            if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+                failed = Mix_GetError();
+                Mix_Quit();
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            }
+        }
     }
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_OPUS);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        note(std::string("no audio device: ") + Mix_GetError() + "; playing silent");
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!failed.empty()) {
+        note("no sound device (" + failed + "); playing silent");
         return;
     }
     open_ = true;

@@ -40,6 +40,17 @@ std::optional<PlayKey> play_key(SDL_Scancode s) {
     }
 }
 
+// Why no window could open, in the player's terms.
+std::string no_display(const std::string& detail) {
+    const char* x = SDL_getenv("DISPLAY");
+    const char* wl = SDL_getenv("WAYLAND_DISPLAY");
+    std::string where;
+    if (x && *x) where = "DISPLAY=" + std::string(x) + " names no X server that answers";
+    if (wl && *wl) where += (where.empty() ? "" : ", and ") + std::string("WAYLAND_DISPLAY=") + wl + " no Wayland display";
+    if (where.empty()) where = "there is no display, neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return where + " (" + detail + "); without one the game runs with --headless";
+}
+
 }  // namespace
 
 bool parse_geometry(const std::string& text, int& w, int& h) {
@@ -87,9 +98,21 @@ GameWindow::GameWindow(engine::World& world, WindowOptions options) : world_(wor
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-        throw std::runtime_error(std::string("cannot start SDL: ") + SDL_GetError());
+    {
+        QuietLibraries quiet;
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+            throw std::runtime_error("cannot open a window: " + no_display(SDL_GetError()));
+    }
     sdl_ = true;
+    // With no display that answers, SDL falls back on drivers that show nothing: a game no one
+    // can see. Only a driver asked for by name (tests ask for "dummy") may be one of those.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((!asked || !*asked) && driver != "x11" && driver != "wayland" && driver != "cocoa" && driver != "windows") {
+        SDL_Quit();
+        sdl_ = false;
+        throw std::runtime_error("cannot open a window: " + no_display("only the \"" + driver + "\" video driver started"));
+    }
     ttf_ = TTF_Init() == 0;
     if (!ttf_) note(std::string("no fonts: ") + TTF_GetError());
     IMG_Init(IMG_INIT_PNG);
@@ -138,8 +161,9 @@ bool GameWindow::finish() {
         note(error);
         return false;
     }
-    std::printf("recorded %lld frames to %s (replay over the store it started from: game --headless --input %s)\n",
-                static_cast<long long>(recorder_->frames()), options_.record_path.c_str(), options_.record_path.c_str());
+    std::string replay = options_.replay.empty() ? "game --headless --input " + options_.record_path : options_.replay;
+    std::printf("recorded %lld frames to %s; to replay it as it was played: %s\n",
+                static_cast<long long>(recorder_->frames()), options_.record_path.c_str(), replay.c_str());
     return true;
 }
 

@@ -31,6 +31,8 @@ struct WindowOptions {
     // What the recording names as the session's start.
     uint64_t seed = 0;
     std::string scene;
+    // The command the player is given to replay the recording (see replay_command).
+    std::string replay;
     // Tests run as fast as they can, without waiting for the next frame's time: each turn
     // then counts as one period of the drawing rate, whatever the clock says.
     bool pace = true;

@@ -43,7 +43,7 @@ struct Engine::Impl {
         world.add_system(physics.get());
         world.add_system(&visibility);
         world.add_system(store.get());
-        if (!store_notice.empty()) world.log().write(store_notice);
+        for (const std::string& line : store->notices()) world.log().write(line);
     }
 
     ~Impl() {
@@ -51,7 +51,7 @@ struct Engine::Impl {
         for (System* s : {static_cast<System*>(&input), static_cast<System*>(physics.get()),
                           static_cast<System*>(&visibility), static_cast<System*>(store.get())})
             world.remove_system(s);
-        store->commit();
+        store->commit_and_wait();
     }
 };
 

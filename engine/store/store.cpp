@@ -1,12 +1,19 @@
 #include "engine/store/store.h"
 
+#include "engine/core/log.h"
+
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
@@ -19,6 +26,9 @@ namespace fs = std::filesystem;
 // Marks a file as this game's store ("FRNT"); a database without it is someone else's.
 constexpr int32_t kApplicationId = 0x46524E54;
 constexpr int32_t kSchemaVersion = 1;
+// How long opening, and the last commit when the game ends, wait for a file that another
+// program holds; a frame's commit does not wait at all.
+constexpr int kOpenWaitMs = 2000;
 
 struct Entry {
     bool is_text = false;
@@ -35,10 +45,30 @@ std::string sqlite_message(sqlite3* db, int rc) {
     return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
 
+// What the file holds is at fault (damaged pages, a header SQLite refuses, another schema),
+// as against the machine (no permission, a busy file, a full disk, no memory): only the first
+// kind of file is moved aside.
 bool is_damage(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+    switch (rc & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+        case SQLITE_ERROR:  // "unsupported file format", "no such table: prefs"
+        case SQLITE_SCHEMA:
+        case SQLITE_MISMATCH:
+        case SQLITE_RANGE:
+        case SQLITE_TOOBIG:
+        case SQLITE_CONSTRAINT: return true;
+        default: return false;
+    }
 }
+
+// A store's first start can be killed at any moment; a second game on the same store would
+// interleave its frames with ours. A lock beside the file, held for the session, tells them apart.
+std::string lock_path(const std::string& path) { return path + ".lock"; }
+
+// The first line only: an integrity report lists every damaged page.
+std::string first_line(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 class Statement {
 public:
@@ -131,8 +161,14 @@ struct PreferenceStore::Impl {
     std::string error;
     bool error_logged = false;
     std::function<void(std::string_view)> listener;
+    std::vector<std::string> notices;
+    int lock_fd = -1;
 
-    ~Impl() { close(); }
+    ~Impl() {
+        close();
+        // Only after SQLite has let go of the file: its own locks must not be touched.
+        if (lock_fd >= 0) ::close(lock_fd);
+    }
 
     void close() {
         sqlite3_finalize(put_int);
@@ -140,6 +176,22 @@ struct PreferenceStore::Impl {
         put_int = put_text = nullptr;
         if (db) sqlite3_close_v2(db);
         db = nullptr;
+    }
+
+    // Held until the store closes; the kernel lets go of it if the game is killed.
+    void lock_session() {
+        std::string lp = lock_path(path);
+        lock_fd = ::open(lp.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (lock_fd < 0) throw std::runtime_error("cannot make the lock " + lp + ": " + std::strerror(errno));
+        if (::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
+            int err = errno;
+            ::close(lock_fd);
+            lock_fd = -1;
+            if (err == EWOULDBLOCK)
+                throw std::runtime_error("the preference store " + path +
+                                         " is in use by another game (its lock " + lp + " is held); close that game first");
+            throw std::runtime_error("cannot lock " + lp + ": " + std::strerror(err));
+        }
     }
 
     void open_db(int flags) {
@@ -151,8 +203,9 @@ struct PreferenceStore::Impl {
             throw std::runtime_error(msg);
         }
         sqlite3_extended_result_codes(db, 1);
-        // Another reader (the sqlite3 shell) may hold the file for a moment.
-        sqlite3_busy_timeout(db, 2000);
+        // Another program (the sqlite3 shell) may hold the file for a moment while it opens;
+        // once play runs, a commit never waits (see commit()).
+        sqlite3_busy_timeout(db, kOpenWaitMs);
     }
 
     void prepare_writes() {
@@ -174,13 +227,18 @@ struct PreferenceStore::Impl {
         open_db(SQLITE_OPEN_READWRITE);
         std::string check;
         {
+            // One row per fault ("ok" when there is none). A row that breaks the table's
+            // rule of one value per key is a bad row, read as such below, not a damaged file.
             Statement st(db, "PRAGMA quick_check");
-            int rc = sqlite3_step(st.get());
-            if (rc == SQLITE_ROW) check = column_text(st.get(), 0);
-            else if (is_damage(rc)) throw Unusable{sqlite3_errmsg(db)};
-            else if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
+            int rc;
+            while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+                std::string line = first_line(column_text(st.get(), 0));
+                if (line != "ok" && line.rfind("CHECK constraint failed in prefs", 0) != 0 && check.empty()) check = line;
+            }
+            if (is_damage(rc)) throw Unusable{sqlite3_errmsg(db)};
+            if (rc != SQLITE_DONE) throw std::runtime_error(sqlite3_errmsg(db));
         }
-        if (check != "ok") throw Unusable{"integrity check failed: " + check};
+        if (!check.empty()) throw Unusable{"integrity check failed: " + check};
         int64_t app_id = pragma_int(db, "PRAGMA application_id");
         int64_t tables = pragma_int(db, "SELECT count(*) FROM sqlite_schema");
         if (app_id == 0 && tables == 0) {
@@ -194,26 +252,45 @@ struct PreferenceStore::Impl {
         use_wal();
         read_all();
         prepare_writes();
+        sqlite3_busy_timeout(db, 0);
     }
 
+    // A row the game cannot have written (edited by hand, or by another program) reads as
+    // absent and is named once; it stays in the file until the game writes that key again.
+    // The other keys are kept: one bad row never costs the player the rest of the store.
     void read_all() {
         Statement st(db, "SELECT key, int_value, text_value FROM prefs");
         int rc;
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
             sqlite3_stmt* s = st.get();
-            if (sqlite3_column_type(s, 0) != SQLITE_TEXT) throw Unusable{"a key that is not text"};
             std::string key = column_text(s, 0);
+            if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
+                bad_row(key, "its key is not text");
+                continue;
+            }
             int ti = sqlite3_column_type(s, 1), tt = sqlite3_column_type(s, 2);
             Entry e;
             if (ti == SQLITE_INTEGER && tt == SQLITE_NULL) {
                 int64_t v = sqlite3_column_int64(s, 1);
-                if (v < INT32_MIN || v > INT32_MAX) throw Unusable{"value of \"" + key + "\" out of range"};
+                if (v < INT32_MIN || v > INT32_MAX) {
+                    bad_row(key, "the integer " + std::to_string(v) + " is beyond 32 bits");
+                    continue;
+                }
                 e.number = static_cast<int32_t>(v);
             } else if (ti == SQLITE_NULL && tt == SQLITE_TEXT) {
                 e.is_text = true;
                 e.text = column_text(s, 2);
+            } else if (ti == SQLITE_NULL && tt == SQLITE_NULL) {
+                bad_row(key, "it holds no value");
+                continue;
+            } else if (ti != SQLITE_NULL && tt != SQLITE_NULL) {
+                bad_row(key, "it holds both an integer and a text");
+                continue;
             } else {
-                throw Unusable{"malformed value of \"" + key + "\""};
+                int t = ti != SQLITE_NULL ? ti : tt;
+                bad_row(key, t == SQLITE_FLOAT ? "it holds a real number" : t == SQLITE_BLOB ? "it holds a blob"
+                                                                                             : "its value is of the wrong type");
+                continue;
             }
             values[std::move(key)] = std::move(e);
         }
@@ -221,6 +298,11 @@ struct PreferenceStore::Impl {
             if (is_damage(rc)) throw Unusable{sqlite3_errmsg(db)};
             throw std::runtime_error(sqlite3_errmsg(db));
         }
+    }
+
+    void bad_row(const std::string& key, const std::string& why) {
+        notices.push_back(printable("preference store " + path + ": the row of \"" + key + "\" cannot be read (" + why +
+                                    "); it reads as absent until the game sets it again"));
     }
 
     void create_schema() {
@@ -238,8 +320,6 @@ struct PreferenceStore::Impl {
 
     void create_fresh() {
         std::error_code ec;
-        fs::path parent = fs::path(path).parent_path();
-        if (!parent.empty()) fs::create_directories(parent, ec);
         // A log left without its database belongs to no store we can read.
         for (const char* suffix : {"-wal", "-journal"})
             if (fs::exists(path + suffix, ec)) {
@@ -247,6 +327,7 @@ struct PreferenceStore::Impl {
             }
         open_db(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         create_schema();
+        sqlite3_busy_timeout(db, 0);
     }
 
     bool write(const std::string& key, const Entry& e) {
@@ -260,12 +341,15 @@ struct PreferenceStore::Impl {
         return rc == SQLITE_DONE;
     }
 
-    void commit() {
+    // Without waiting, unless `wait_ms` says otherwise: a lock held by another program
+    // leaves the writes pending for the next frame instead of stopping play.
+    void commit(int wait_ms = 0) {
         if (pending.empty()) return;
         if (!db) {
             pending.clear();
             return;
         }
+        sqlite3_busy_timeout(db, wait_ms);
         char* err = nullptr;
         if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &err) != SQLITE_OK) {
             error = err ? err : "cannot begin a transaction";
@@ -305,7 +389,7 @@ struct PreferenceStore::Impl {
 PreferenceStore::PreferenceStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 PreferenceStore::~PreferenceStore() {
-    if (impl_) impl_->commit();
+    if (impl_) impl_->commit(kOpenWaitMs);
 }
 
 std::unique_ptr<PreferenceStore> PreferenceStore::in_memory() {
@@ -317,11 +401,22 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path, 
     auto impl = std::make_unique<Impl>();
     impl->path = path;
     std::error_code ec;
+    fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, ec))
+        throw std::runtime_error("cannot open the preference store " + path + ": the folder " + folder.string() +
+                                 " does not exist");
+    if (fs::is_directory(path, ec))
+        throw std::runtime_error("cannot open the preference store " + path + ": it is a folder, not a file");
+    try {
+        impl->lock_session();
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(printable(e.what()));
+    }
     bool exists = fs::exists(path, ec);
     try {
+        // An empty file (a first start killed before its first write) opens as a new store.
         if (exists) {
             if (!fs::is_regular_file(path, ec)) throw std::runtime_error(path + " is not a file");
-            if (fs::file_size(path, ec) == 0) throw Unusable{"the file is empty"};
             impl->open_existing();
         } else {
             impl->create_fresh();
@@ -329,17 +424,22 @@ std::unique_ptr<PreferenceStore> PreferenceStore::open(const std::string& path, 
     } catch (const Unusable& u) {
         impl->close();
         impl->values.clear();
+        impl->notices.clear();
         std::string kept = move_aside(path);
-        if (notice)
-            *notice = "preference store " + path + " is damaged or not this game's (" + u.reason + "); kept as " + kept +
-                      "; starting from an empty store";
+        impl->notices.push_back("preference store " + path + " is damaged or not this game's (" + u.reason + "); kept as " +
+                                kept + "; starting from an empty store");
         try {
             impl->create_fresh();
         } catch (const Unusable& again) {
             throw std::runtime_error("cannot create the preference store " + path + ": " + again.reason);
         }
     } catch (const std::runtime_error& e) {
-        throw std::runtime_error("cannot open the preference store " + path + ": " + e.what());
+        throw std::runtime_error(printable("cannot open the preference store " + path + ": " + e.what()));
+    }
+    for (std::string& n : impl->notices) n = printable(n);
+    if (notice) {
+        notice->clear();
+        for (const std::string& n : impl->notices) *notice += (notice->empty() ? "" : "\n") + n;
     }
     return std::unique_ptr<PreferenceStore>(new PreferenceStore(std::move(impl)));
 }
@@ -369,7 +469,25 @@ void PreferenceStore::set_string(std::string_view key, std::string_view value) {
     impl_->set(key, std::move(e));
 }
 
+bool PreferenceStore::save_copy(const std::string& to, std::string& error) {
+    if (!impl_->db) {
+        error = "the store is in memory";
+        return false;
+    }
+    impl_->commit(kOpenWaitMs);
+    std::error_code ec;
+    fs::remove(to, ec);  // an earlier copy under that name; VACUUM INTO writes only new files
+    sqlite3_stmt* st = nullptr;
+    bool ok = sqlite3_prepare_v2(impl_->db, "VACUUM INTO ?1", -1, &st, nullptr) == SQLITE_OK &&
+              sqlite3_bind_text(st, 1, to.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK && sqlite3_step(st) == SQLITE_DONE;
+    if (!ok) error = printable(to + ": " + sqlite3_errmsg(impl_->db));
+    sqlite3_finalize(st);
+    return ok;
+}
+
 void PreferenceStore::commit() { impl_->commit(); }
+void PreferenceStore::commit_and_wait() { impl_->commit(kOpenWaitMs); }
+const std::vector<std::string>& PreferenceStore::notices() const { return impl_->notices; }
 
 void PreferenceStore::end_frame(World& world) {
     impl_->commit();
@@ -397,15 +515,14 @@ std::vector<std::string> PreferenceStore::keys() const {
 PreferenceStore& prefs(World& world) { return world.service<PreferenceStore>(); }
 
 std::string default_prefs_path() {
-    fs::path base;
+    // Both must name a folder from the root: a relative one would put the store wherever the
+    // game happens to be started.
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = fs::path(home && *home ? home : ".") / ".local" / "share";
-    }
-    return (base / "frontline" / "prefs.sqlite").string();
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return (fs::path(xdg) / "frontline" / "prefs.sqlite").string();
+    const char* home = std::getenv("HOME");
+    if (home && *home && fs::path(home).is_absolute())
+        return (fs::path(home) / ".local" / "share" / "frontline" / "prefs.sqlite").string();
+    return "";
 }
 
 }  // namespace engine

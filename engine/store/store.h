@@ -16,9 +16,13 @@ namespace engine {
 
 class PreferenceStore : public System {
 public:
-    // Opens (or creates) the store file. A damaged or foreign file is renamed aside with a
-    // message in `notice`, and play starts from an empty store. Throws std::runtime_error when
-    // no file can be opened at all.
+    // Opens (or creates) the store file, in a folder that must exist, and holds its lock
+    // ("FILE.lock") until the store closes. An empty file (what a first start killed before
+    // its first write leaves) is a new store. A damaged or foreign file is renamed aside, and
+    // play starts from an empty store; a row that cannot be read is left in the file and reads
+    // as absent. What opening had to say is
+    // in notices() (one line each), joined by newlines in `notice`. Throws std::runtime_error
+    // when no file can be opened at all, or when another game holds the store.
     static std::unique_ptr<PreferenceStore> open(const std::string& path, std::string* notice = nullptr);
     // A store that lives in memory only (tests, tools).
     static std::unique_ptr<PreferenceStore> in_memory();
@@ -33,10 +37,12 @@ public:
     std::string get_string(std::string_view key) const;
     void set_string(std::string_view key, std::string_view value);
 
-    // Writes everything set since the last commit as one transaction. When the file cannot
-    // be written the writes stay pending (and are tried again at the next commit);
-    // last_error() says why.
+    // Writes everything set since the last commit as one transaction, without waiting: when
+    // the file is busy (another program holds its write lock) or cannot be written, the
+    // writes stay pending and are tried again at the next commit; last_error() says why.
     void commit();
+    // The same, waiting a few seconds for a busy file: the last commit, when the game ends.
+    void commit_and_wait();
     void end_frame(World&) override;
     bool has_pending() const;
     const std::string& last_error() const;
@@ -44,8 +50,14 @@ public:
     // Called with the key of every write as it is made (tools, tests of write order).
     void set_write_listener(std::function<void(std::string_view key)> listener);
 
+    // Writes a whole copy of the store (what is committed, after committing what is pending)
+    // to a new file `to`, replacing one of that name. False with the reason in `error`.
+    bool save_copy(const std::string& to, std::string& error);
+
     // "" for an in-memory store.
     const std::string& path() const;
+    // What opening the file had to say: a damaged file kept aside, rows that cannot be read.
+    const std::vector<std::string>& notices() const;
     // Every key in name order (tools, dumps).
     std::vector<std::string> keys() const;
 
@@ -59,7 +71,7 @@ private:
 PreferenceStore& prefs(World& world);
 
 // Where the game keeps its store when no file is named: $XDG_DATA_HOME (else ~/.local/share)
-// /frontline/prefs.sqlite.
+// /frontline/prefs.sqlite; "" when neither XDG_DATA_HOME nor HOME names a folder.
 std::string default_prefs_path();
 
 }  // namespace engine

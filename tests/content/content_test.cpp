@@ -163,4 +163,79 @@ TEST_F(ContentTest, RefusedStartIsAnErrorWithAMessage) {
     }
 }
 
+// Files made by a careless or a hostile hand: each is refused in one line that names the file
+// and the place, by the checker and by a headless start alike, and nothing crashes.
+TEST_F(ContentTest, HostileFilesAreRefusedWithTheFileAndThePlace) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;
+    };
+    const Case scenes[] = {
+        {"a number beyond a double", R"({"objects": [{"name": "a", "transform": {"position": [1e400, 0]}}]})",
+         "line 1, column 55: objects[0].transform.position[0]: number beyond the range of a double"},
+        {"a whole number far out of range", R"({"objects": [{"components": [{"type": "Text", "fontSize": 1e300}]}]})",
+         "objects[0].components[0].fontSize: number out of range"},
+        {"nesting too deep", R"({"objects": [{"components": [{"type": "Text", "text": )" + std::string(80, '[') + std::string(80, ']') + "}]}]}",
+         "line 1, column 114: objects[0].components[0].text[0]"},
+        {"a NUL in a class name", R"({"objects": [{"components": [{"type": "Te\u0000xt"}]}]})",
+         "objects[0].components[0].type: unknown class \"Te\\u0000xt\""},
+    };
+    for (const Case& c : scenes) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "c");
+        fs::create_directories(dir / "c/scenes");
+        std::ofstream(dir / "c/build.json") << R"({"scenes": ["hostile"]})";
+        std::ofstream(dir / "c/scenes/hostile.json") << c.text;
+        const std::string want = "hostile.json: " + c.message;
+        Result checked = run("--validate '" + (dir / "c/scenes/hostile.json").string() + "'");
+        EXPECT_EQ(checked.status, 1) << checked.output;
+        EXPECT_NE(checked.output.find(want), std::string::npos) << checked.output;
+        Result started = run("--headless --content '" + (dir / "c").string() + "'");
+        EXPECT_EQ(started.status, 1) << started.output;
+        EXPECT_NE(started.output.find(want), std::string::npos) << started.output;
+    }
+
+    const Case builds[] = {
+        {"no scenes", R"({"scenes": []})", "build.json: scenes: the build lists no scenes"},
+        {"a path out of scenes/", R"({"scenes": ["/etc/passwd"]})", "build.json: scenes[0]: \"/etc/passwd\" is not a plain scene name"},
+        {"the parent folder", R"({"scenes": [".."]})", "build.json: scenes[0]: \"..\" is not a plain scene name"},
+        {"a number beyond a double", R"({"scenes": [1e400]})", "build.json: line 1, column 13: scenes[0]: number beyond the range"},
+    };
+    for (const Case& c : builds) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir / "c/build.json") << c.text;
+        Result started = run("--headless --content '" + (dir / "c").string() + "'");
+        EXPECT_EQ(started.status, 1) << started.output;
+        EXPECT_NE(started.output.find(c.message), std::string::npos) << started.output;
+    }
+    fs::remove(dir / "c/build.json");
+    fs::create_directories(dir / "c/build.json");
+    Result folder = run("--headless --content '" + (dir / "c").string() + "'");
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.output.find("build.json: " + (dir / "c/build.json").string() + " is a folder, not a file"), std::string::npos)
+        << folder.output;
+
+    const Case scripts[] = {
+        {"a seed beyond a double", R"({"seed": 1e400})", "script.json: line 1, column 10: seed: number beyond the range of a double"},
+        {"a stick value beyond a double", R"({"events": [{"frame": 0, "stick": "MoveStick", "h": -2e308}]})",
+         "script.json: line 1, column 53: events[0].h: number beyond the range of a double"},
+        {"a frame far out of range", R"({"events": [{"frame": 1e300, "press": "PlayButton"}]})", "script.json: events[0].frame: expected a whole number"},
+        {"a NUL in a key", R"({"see\u0000d": 1})", "script.json: see\\u0000d: unknown key of an input script"},
+    };
+    for (const Case& c : scripts) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir / "script.json") << c.text;
+        Result started = run("--headless --input '" + (dir / "script.json").string() + "'");
+        EXPECT_EQ(started.status, 2) << started.output;
+        EXPECT_NE(started.output.find(c.message), std::string::npos) << started.output;
+    }
+    Result input_folder = run("--headless --input '" + dir.string() + "'");
+    EXPECT_EQ(input_folder.status, 2);
+    EXPECT_NE(input_folder.output.find(dir.string() + " is a folder, not a file"), std::string::npos) << input_folder.output;
+    Result scene_folder = run("--validate '" + dir.string() + "'");
+    EXPECT_EQ(scene_folder.status, 1);
+    EXPECT_NE(scene_folder.output.find(" is a folder, not a file"), std::string::npos) << scene_folder.output;
+}
+
 }  // namespace

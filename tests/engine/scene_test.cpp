@@ -1,6 +1,7 @@
 // Scene files and the scene manager: refusals name the file and the place, references and
 // templates resolve, loads replace the running scene at the end of the frame.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <unistd.h>
 
@@ -480,7 +481,15 @@ TEST(EngineWiring, ServicesAndSystemsInLoopOrder) {
         auto& fw = *w.find_by_name("Writer")->get_component<FrameWriter>();
         EXPECT_EQ(fw.seen_h, 2.0f);  // input applies before the frame's hooks
         EXPECT_FALSE(eng.store().has_pending());  // committed at the frame's end
-        EXPECT_EQ(engine::PreferenceStore::open(prefs)->get_int("frame"), 1);
+        // What another program reading the file sees.
+        sqlite3* db = nullptr;
+        sqlite3_open(prefs.c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT int_value FROM prefs WHERE key = 'frame'", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(st, 0), 1);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
         eng.store().set_int("late", 9);  // pending when the engine goes: committed then
     }
     auto s = engine::PreferenceStore::open(prefs);

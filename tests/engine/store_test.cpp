@@ -10,12 +10,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "engine/core/world.h"
 #include "engine/store/store.h"
@@ -34,6 +37,29 @@ void write_file(const fs::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
+
+// Another program's connection to the store file (the sqlite3 shell, a second process).
+class Outsider {
+public:
+    explicit Outsider(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~Outsider() { sqlite3_close(db_); }
+    Outsider(const Outsider&) = delete;
+    Outsider& operator=(const Outsider&) = delete;
+    bool exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+    // The integer stored under `key`, or nullopt.
+    std::optional<int64_t> integer(const std::string& key) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT int_value FROM prefs WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        std::optional<int64_t> v;
+        if (sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
 
 class StoreTest : public ::testing::Test {
 protected:
@@ -120,15 +146,48 @@ TEST_F(StoreTest, WritesOfAFrameAreCommittedAtItsEnd) {
     world.add_system(s.get());
     s->set_int("a", 1);
     s->set_int("b", 2);
-    {
-        auto reader = PreferenceStore::open(path);  // a second process's view of the file
-        EXPECT_FALSE(reader->has("a"));
-    }
-    world.frame(0.02f);
+    Outsider reader(path);  // a second process's view of the file
+    EXPECT_EQ(reader.integer("a"), std::nullopt);
+    world.frame(engine::World::kFixedStep);
     EXPECT_FALSE(s->has_pending());
-    auto reader = PreferenceStore::open(path);
-    EXPECT_EQ(reader->get_int("a"), 1);
-    EXPECT_EQ(reader->get_int("b"), 2);
+    EXPECT_EQ(reader.integer("a"), 1);
+    EXPECT_EQ(reader.integer("b"), 2);
+}
+
+// Another program holding the write lock never stops play: the frame's writes wait for the
+// next commit. A second game on the same store is refused at its start.
+TEST_F(StoreTest, AHeldLockKeepsTheWritesAndASecondGameIsRefused) {
+    engine::World world;
+    auto s = PreferenceStore::open(path);
+    world.add_system(s.get());
+    s->set_int("a", 1);
+    world.frame(engine::World::kFixedStep);
+
+    Outsider other(path);
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+    s->set_int("a", 2);
+    s->set_int("b", 3);
+    world.frame(engine::World::kFixedStep);
+    world.frame(engine::World::kFixedStep);
+    EXPECT_TRUE(s->has_pending());
+    EXPECT_NE(s->last_error(), "");
+    EXPECT_EQ(s->get_int("a"), 2);  // the game reads what it wrote
+    EXPECT_EQ(world.log().lines().size(), 1u);
+    EXPECT_TRUE(world.log().contains("the writes are kept and tried again")) << world.log().lines()[0];
+    ASSERT_TRUE(other.exec("COMMIT"));
+    world.frame(engine::World::kFixedStep);
+    EXPECT_FALSE(s->has_pending());
+    EXPECT_EQ(other.integer("a"), 2);
+    EXPECT_EQ(other.integer("b"), 3);
+
+    try {
+        PreferenceStore::open(path);
+        ADD_FAILURE() << "a second game opened the store";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("is in use by another game"), std::string::npos) << e.what();
+    }
+    s.reset();  // the first game ends: the store is free again
+    EXPECT_EQ(PreferenceStore::open(path)->get_int("a"), 2);
 }
 
 // A child writes frames of many keys, each frame one commit, and reports each commit on a
@@ -192,7 +251,6 @@ TEST_F(StoreTest, UnusableFileIsKeptAsideAndNeverOverwritten) {
         std::function<void()> make;
     };
     const std::vector<Case> cases = {
-        {"empty file", [&] { write_file(path, ""); }},
         {"text file", [&] { write_file(path, "MONEY=2500\nCHER=10\n"); }},
         {"truncated store", [&] {
              make_full_store();
@@ -205,6 +263,16 @@ TEST_F(StoreTest, UnusableFileIsKeptAsideAndNeverOverwritten) {
              write_file(path, bytes);
          }},
         {"foreign database", make_foreign_db},
+        {"no prefs table", [&] {
+             make_full_store();
+             Outsider(path).exec("DROP TABLE prefs");
+         }},
+        {"header SQLite refuses", [&] {
+             make_full_store();
+             std::string bytes = read_file(path);
+             bytes[47] = 9;  // an unknown schema format
+             write_file(path, bytes);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,6 +288,7 @@ TEST_F(StoreTest, UnusableFileIsKeptAsideAndNeverOverwritten) {
             EXPECT_TRUE(s->keys().empty());
             s->set_int("CHER", 10);
         }
+        EXPECT_EQ(notice.find('\n'), std::string::npos) << notice;  // one message
         auto kept = aside_files();
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_NE(notice.find(kept[0].string()), std::string::npos) << notice;
@@ -231,10 +300,97 @@ TEST_F(StoreTest, UnusableFileIsKeptAsideAndNeverOverwritten) {
     }
 }
 
+// What a first start killed before its first write leaves is a new store, not a damaged one.
+TEST_F(StoreTest, AnEmptyFileIsANewStore) {
+    write_file(path, "");
+    std::string notice = "unset";
+    {
+        auto s = PreferenceStore::open(path, &notice);
+        EXPECT_EQ(notice, "");
+        EXPECT_TRUE(s->keys().empty());
+        s->set_int("CHER", 10);
+    }
+    EXPECT_TRUE(aside_files().empty());
+    EXPECT_EQ(PreferenceStore::open(path)->get_int("CHER"), 10);
+}
+
+// Rows the game cannot have written: each is named once and reads as absent, the rest of the
+// store stays, and writing the key again mends it.
+TEST_F(StoreTest, ABadRowReadsAsAbsentAndTheOtherKeysStay) {
+    {
+        auto s = PreferenceStore::open(path);
+        s->set_int("CHER", 10);
+        s->set_string("MONEY", "2500");
+    }
+    struct Bad {
+        const char* key;
+        const char* row;  // int_value, text_value
+        const char* why;
+    };
+    const Bad bad[] = {
+        {"big", "4294967296, NULL", "beyond 32 bits"},
+        {"small", "-2147483649, NULL", "beyond 32 bits"},
+        {"real", "1.5, NULL", "a real number"},
+        {"blob", "X'00ff', NULL", "a blob"},
+        {"text blob", "NULL, X'41'", "a blob"},
+        {"both", "1, 'x'", "both an integer and a text"},
+        {"neither", "NULL, NULL", "no value"},
+    };
+    {
+        Outsider other(path);
+        ASSERT_TRUE(other.exec("PRAGMA ignore_check_constraints = ON"));
+        for (const Bad& b : bad)
+            ASSERT_TRUE(other.exec(std::string("INSERT INTO prefs VALUES('") + b.key + "', " + b.row + ")")) << b.key;
+    }
+    std::string notice;
+    {
+        auto s = PreferenceStore::open(path, &notice);
+        EXPECT_EQ(s->get_int("CHER"), 10);
+        EXPECT_EQ(s->get_string("MONEY"), "2500");
+        EXPECT_EQ(s->keys(), (std::vector<std::string>{"CHER", "MONEY"}));
+        ASSERT_EQ(s->notices().size(), std::size(bad)) << notice;
+        for (const Bad& b : bad) {
+            SCOPED_TRACE(b.key);
+            EXPECT_FALSE(s->has(b.key));
+            EXPECT_EQ(s->get_int(b.key), 0);
+            size_t named = 0;
+            for (const std::string& n : s->notices())
+                if (n.find(std::string("\"") + b.key + "\"") != std::string::npos) {
+                    ++named;
+                    EXPECT_NE(n.find(b.why), std::string::npos) << n;
+                    EXPECT_NE(n.find("reads as absent"), std::string::npos) << n;
+                }
+            EXPECT_EQ(named, 1u);
+        }
+        s->set_int("big", 7);
+    }
+    EXPECT_TRUE(aside_files().empty());
+    auto s = PreferenceStore::open(path, &notice);
+    EXPECT_EQ(s->get_int("big"), 7);
+    EXPECT_EQ(s->notices().size(), std::size(bad) - 1);
+}
+
 TEST_F(StoreTest, StoreThatCannotBeOpenedIsAnErrorNotAFreshStart) {
+    struct Case {
+        std::string path;
+        std::string message;
+    };
     fs::create_directories(path);  // a folder where the file should be
-    EXPECT_THROW(PreferenceStore::open(path), std::runtime_error);
+    const Case cases[] = {
+        {path, "it is a folder, not a file"},
+        // Only the game's own default folder is made; a named store's folder must exist.
+        {(dir / "missing" / "prefs.sqlite").string(), "the folder " + (dir / "missing").string() + " does not exist"},
+    };
+    for (const Case& c : cases) {
+        try {
+            PreferenceStore::open(c.path);
+            ADD_FAILURE() << c.path;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
     EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
     EXPECT_TRUE(aside_files().empty());
 }
 
@@ -244,8 +400,18 @@ TEST(StorePath, FollowsTheDataHome) {
     ::setenv("XDG_DATA_HOME", "/data/home", 1);
     EXPECT_EQ(engine::default_prefs_path(), "/data/home/frontline/prefs.sqlite");
     ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
-    ::setenv("HOME", std::getenv("HOME") ? std::getenv("HOME") : "/root", 1);
-    EXPECT_EQ(engine::default_prefs_path(), std::string(std::getenv("HOME")) + "/.local/share/frontline/prefs.sqlite");
+    const char* old_home = std::getenv("HOME");
+    std::string saved_home = old_home ? old_home : "";
+    ::setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(engine::default_prefs_path(), "/home/player/.local/share/frontline/prefs.sqlite");
+    // Neither names a folder: there is no default, rather than the current folder.
+    ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("HOME");
+    EXPECT_EQ(engine::default_prefs_path(), "");
+    ::setenv("HOME", "relative", 1);
+    EXPECT_EQ(engine::default_prefs_path(), "");
+    if (old_home) ::setenv("HOME", saved_home.c_str(), 1);
+    else ::unsetenv("HOME");
     if (old_xdg) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else ::unsetenv("XDG_DATA_HOME");
 }

@@ -1,7 +1,9 @@
 // The executable's window and screenshot options, as a player types them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <sys/wait.h>
@@ -16,6 +18,25 @@ int run(const std::string& args) {
     std::string cmd = std::string("\"") + GAME_EXE + "\" " + args + " > /dev/null 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Result {
+    int status = -1;
+    std::string output;
+};
+
+// `env` goes before the game on the shell's line (variables to set or unset).
+Result run_with(const std::string& env, const std::string& args) {
+    std::string cmd = env + " \"" + GAME_EXE + "\" " + args + " 2>&1";
+    Result r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int st = ::pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
 }
 
 TEST(CommandLine, HeadlessRunLeavesAScreenshotOfItsLastFrame) {
@@ -47,6 +68,53 @@ TEST(CommandLine, BadWindowAndScreenshotOptionsAreRefused) {
     // A file that cannot be written fails the run, after the run.
     EXPECT_EQ(run("--headless --prefs :memory: --frames 1 --screenshot " + dir.file("no/such/dir/x.png")), 1);
     EXPECT_EQ(run("--help"), 0);
+}
+
+// Each option says what it means, and a session never starts on a store or a recording it
+// cannot keep: the refusal comes first, with the reason.
+TEST(CommandLine, OptionsSayWhatTheyMean) {
+    frontend_test::ScratchDir dir;
+    const std::string home = "env -u XDG_DATA_HOME HOME='" + dir.path().string() + "'";
+    struct Case {
+        std::string env;
+        std::string args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"", "--headless --bogus", 2, "unknown option --bogus"},
+        {"", "--bogus", 2, "unknown option --bogus"},
+        {"", "--headless --fullscreen", 2, "--fullscreen is an option of the window, not of --headless"},
+        {"", "--headless --record x.json", 2, "--record is an option of the window, not of --headless"},
+        {"", "--frames 3", 2, "--frames is an option of --headless"},
+        {"", "--headless --scene", 2, "missing value after --scene"},
+        // One range for a seed everywhere: what an input script can write down.
+        {"", "--headless --seed 9007199254740992", 2, "--seed takes a whole number from 0 to 2^53 - 1"},
+        {"", "--seed 9007199254740992", 2, "--seed takes a whole number from 0 to 2^53 - 1"},
+        {"", "--headless --prefs :memory: --frames 0 --seed 9007199254740991", 0, "ran 0 frames"},
+        {"", "--headless --prefs ''", 2, "--prefs takes a store file or :memory:, not an empty name"},
+        {"", "--headless --prefs '" + dir.file("missing/prefs.sqlite") + "'", 1, "the folder " + dir.file("missing") + " does not exist"},
+        {"cd '" + dir.path().string() + "' && env -u HOME -u XDG_DATA_HOME", "", 1,
+         "neither XDG_DATA_HOME nor HOME names a folder, so there is no place for the store (it goes in $XDG_DATA_HOME/frontline/prefs.sqlite"},
+        {home, "--prefs :memory: --record '" + dir.file("no/such/folder/rec.json") + "'", 1,
+         "--record: cannot write " + dir.file("no/such/folder/rec.json")},
+        {"env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=:987", "--prefs :memory:", 1,
+         "cannot open a window: DISPLAY=:987 names no X server that answers"},
+        {"", "--headless --prefs :memory: --frames 1 --screenshot /dev/full", 1, "cannot write /dev/full: No space left on device"},
+        {"", "--headless --prefs :memory: --frames 1 --dump /dev/full", 1, "cannot write /dev/full: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        Result r = run_with(c.env, c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
+    // Nothing was written where no store was asked for: not the current folder, not the home.
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+
+    // Headless without --prefs plays on a store in memory: the player's save stays untouched.
+    Result r = run_with(home, "--headless --frames 2");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / ".local"));
 }
 
 }  // namespace
