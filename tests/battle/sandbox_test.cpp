@@ -80,6 +80,70 @@ TEST(SandboxRun, SoldierRunsRightOnTheGroundWithTheCameraBehindIt) {
     EXPECT_FLOAT_EQ(view.z, -10.0f);
 }
 
+const Value* component_of(const Value& object, const std::string& type) {
+    for (const Value& c : object.member("components")->list)
+        if (c.member("type")->text == type) return &c;
+    return nullptr;
+}
+
+double field_of(const Value& object, const std::string& type, const std::string& field) {
+    const Value* c = component_of(object, type);
+    const Value* f = c ? c->member("fields")->member(field) : nullptr;
+    return f ? (f->type == Value::Type::Bool ? f->boolean : f->number) : NAN;
+}
+
+TEST(SandboxRun, SoldierShootsAnEnemyDeadAndPicksUpItsCoins) {
+    fs::path dir = fs::temp_directory_path() / ("sandbox_kill_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "input.json";
+    const fs::path dump_path = dir / "dump.json";
+    // From the menu into the sandbox (whose first run arms the soldier), fire left at the
+    // soldier enemy standing there, then walk over where it fell.
+    std::ofstream(script) << R"({"seed": 3, "events": [
+        {"frame": 5, "press": "PlayButton"},
+        {"frame": 15, "stick": "AimStick", "h": -3, "v": 0},
+        {"frame": 150, "stick": "AimStick", "h": 0, "v": 0},
+        {"frame": 150, "stick": "MoveStick", "h": -3, "v": 0},
+        {"frame": 230, "stick": "MoveStick", "h": 0, "v": 0}]})";
+    const std::string cmd = std::string("'") + GAME_EXE + "' --headless --frames 260 --prefs :memory: --input '" +
+                            script.string() + "' --dump '" + dump_path.string() + "' 2>&1";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
+    int st = ::pclose(p);
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << output;
+    std::string error;
+    auto dump = engine::parse_json(read_file(dump_path), error);
+    fs::remove_all(dir);
+    ASSERT_TRUE(dump) << error;
+    ASSERT_EQ(dump->member("scene")->text, "sandbox");
+
+    EXPECT_EQ(find_object(*dump, "enemy_soldier1"), nullptr);  // dead and gone
+    const Value* grave = find_object(*dump, "enemy_soldier1_grave");
+    ASSERT_NE(grave, nullptr);
+    EXPECT_TRUE(component_of(*grave, "SpriteRenderer")->member("enabled")->boolean);
+    EXPECT_EQ(field_of(*grave, "mogila", "dth"), 1.0);
+    // Its coins fell and were picked up: at least two pickups of 25 or more.
+    const Value* ussr = find_object(*dump, "CoinCounter");
+    const Value* nato = find_object(*dump, "NatoCoinCounter");
+    ASSERT_TRUE(ussr && nato);
+    EXPECT_GE(field_of(*ussr, "MONEYN", "MNN1") + field_of(*nato, "NT_MONEYN", "MNN1"), 50.0);
+    // The shots that flew on broke the target behind it.
+    const Value* target = find_object(*dump, "enemy_target");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(field_of(*target, "AIM_SCR", "drop"), 0.0);
+    EXPECT_NE(find_object(*dump, "EnemyDebris"), nullptr);
+    // The other kinds in play: the far soldier still asleep, the runner and the delayed
+    // enemy awake, the stationary shooter thinking from the start.
+    EXPECT_FALSE(component_of(*find_object(*dump, "enemy_soldier2"), "RayCast")->member("enabled")->boolean);
+    EXPECT_TRUE(component_of(*find_object(*dump, "enemy_runner"), "viz_rc")->member("enabled")->boolean);
+    EXPECT_EQ(field_of(*find_object(*dump, "enemy_delayed"), "spawn", "wff"), 1.0);
+    for (const Value& line : dump->member("log")->list)
+        EXPECT_TRUE(line.text.rfind("l", 0) == 0 && line.text.size() < 10) << line.text;  // the shooter's "l" only
+}
+
 // Holds the sandbox's shot templates for the test, which fires them the way a shooter does.
 struct ShotRack : engine::Behaviour {
     engine::Ref<GameObject> player;

@@ -28,7 +28,7 @@ void fires_every_weapon(const std::string& scene, const char* key, const std::ve
     engine::register_engine_classes();
     battle::register_classes();
     campaign::register_classes();
-    loot::register_classes();
+    loot::register_classes();  // the levels' coin pickups and counters
     weapons::register_classes();
     for (int32_t id : ids) {
         SCOPED_TRACE(scene + ", weapon id " + std::to_string(id));
