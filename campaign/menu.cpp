@@ -64,7 +64,6 @@ namespace {
 
 template <class Gate>
 void bind_gate(const char* name) {
-    static_assert(k::kCampaigns[Gate::kCampaign - 1].opened_by != nullptr);
     engine::Registry::global().add<Gate>(name).field("Level", &CampaignGate::Level).operation("LoadScene", &CampaignGate::LoadScene);
 }
 

@@ -111,10 +111,11 @@ void frame_scene(Scene& s, const std::string& title, Value background) {
     s.add("backdrop", "Backdrop", "",
           {component("SpriteRenderer", {{"color", colour(0.16, 0.2, 0.14)}, {"size", nums({1280, 720})}, {"sortingOrder", num(-10)}}),
            component("lvlm", {{"cam", id_ref("camera")}})});
-    s.add("horizon", "Horizon", "",
-          {component("SpriteRenderer", {{"color", colour(0.22, 0.27, 0.18)}, {"size", nums({1280, 120})}, {"sortingOrder", num(-9)}}),
+    // A strip behind the right half, where the panels open.
+    s.add("strip", "Strip", "",
+          {component("SpriteRenderer", {{"color", colour(0.19, 0.23, 0.17)}, {"size", nums({560, 720})}, {"sortingOrder", num(-9)}}),
            component("lvlm_t", {{"cam", id_ref("camera")}})},
-          nums({0, -300, 0}));
+          nums({330, 0, 0}));
     s.add("nav", "Navigation", "", {component("TOINV")});
     s.add("canvas", "Canvas", "", {rect(1280, 720)});
     s.add("title", "Title", "canvas", {rect(900, 70), text(title, 48, colour(1, 0.85, 0.2))}, nums({0, 320}));
