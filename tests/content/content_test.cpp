@@ -285,16 +285,6 @@ TEST_F(ContentTest, HostileFilesAreRefusedWithTheFileAndThePlace) {
     EXPECT_NE(scene_folder.output.find(" is a folder, not a file"), std::string::npos) << scene_folder.output;
 }
 
-// The registered fields of the first component of `type` on the dump's object `name`.
-const engine::Value* dumped_fields(const engine::Value& dump, const std::string& name, const std::string& type) {
-    for (const engine::Value& o : dump.member("objects")->list) {
-        if (o.member("name")->text != name) continue;
-        for (const engine::Value& c : o.member("components")->list)
-            if (c.member("type")->text == type) return c.member("fields");
-    }
-    return nullptr;
-}
-
 const engine::Value* dumped_object(const engine::Value& dump, const std::string& name) {
     for (const engine::Value& o : dump.member("objects")->list)
         if (o.member("name")->text == name) return &o;
