@@ -44,6 +44,12 @@ struct Engine::Impl {
         world.add_system(&visibility);
         world.add_system(store.get());
         for (const std::string& line : store->notices()) world.log().write(line);
+        if (!o.content_dir.empty()) {
+            // A faulty setting of a service that shows nothing is no reason to refuse the game.
+            std::string error;
+            ads.configure(AdsSettings::read(o.content_dir, error));
+            if (!error.empty()) world.log().write(error);
+        }
     }
 
     ~Impl() {

@@ -3,12 +3,15 @@
 // template copies and UI buttons all work through it.
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -242,6 +245,27 @@ private:
     M T::*member_;
 };
 
+// One element of an array member, a field of its own in scenes ("pre1", "pre2", ...).
+template <class T, class M, size_t N>
+class ElementField final : public FieldInfo {
+public:
+    ElementField(std::string name, std::array<M, N> T::*member, size_t index)
+        : FieldInfo(std::move(name)), member_(member), index_(index) {}
+    Value get(const Component& c) const override {
+        return FieldTraits<M>::to_value((static_cast<const T&>(c).*member_)[index_]);
+    }
+    std::string set(Component& c, const Value& v) const override {
+        return FieldTraits<M>::from_value(v, (static_cast<T&>(c).*member_)[index_]);
+    }
+    void remap(Component& c, const RefMap& map) const override {
+        FieldTraits<M>::remap((static_cast<T&>(c).*member_)[index_], map);
+    }
+
+private:
+    std::array<M, N> T::*member_;
+    size_t index_;
+};
+
 struct OperationInfo {
     std::string name;
     bool takes_int = false;
@@ -270,6 +294,15 @@ public:
     ClassBuilder& field(std::string name, M B::*member) {
         static_assert(std::is_base_of_v<B, T>);
         info_.fields.push_back(std::make_unique<MemberField<T, M>>(std::move(name), static_cast<M T::*>(member)));
+        return *this;
+    }
+    // Element `index` of an array member as the field `name`; an index past the array's end
+    // is a fault of the registering code and throws std::out_of_range.
+    template <class B, class M, size_t N>
+    ClassBuilder& element(std::string name, std::array<M, N> B::*member, size_t index) {
+        static_assert(std::is_base_of_v<B, T>);
+        if (index >= N) throw std::out_of_range("field " + name + ": element " + std::to_string(index) + " of " + std::to_string(N));
+        info_.fields.push_back(std::make_unique<ElementField<T, M, N>>(std::move(name), static_cast<std::array<M, N> T::*>(member), index));
         return *this;
     }
     template <class B>

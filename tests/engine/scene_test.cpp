@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -71,6 +72,7 @@ struct Mover : engine::Behaviour {
     Ref<Mover> partner;
     std::vector<int32_t> list;
     Binding binding;
+    std::array<Ref<GameObject>, 3> slots;  // only the first two are scene fields
     void on_create() override {
         if (g_created) g_created->push_back(game_object().name());
     }
@@ -97,7 +99,9 @@ void register_scene_test_classes() {
         .field("target", &Mover::target)
         .field("partner", &Mover::partner)
         .field("list", &Mover::list)
-        .field("binding", &Mover::binding);
+        .field("binding", &Mover::binding)
+        .element("slot1", &Mover::slots, 0)
+        .element("slot2", &Mover::slots, 1);
     r.add<Marker>("Marker");
     r.add<Chooser>("Chooser").field("type", &Chooser::type).field("which", &Chooser::which).field("holder", &Chooser::holder);
 }
@@ -148,6 +152,8 @@ TEST(SceneFile, RefusedFilesNameTheFileAndThePlace) {
         {R"({"objects": [{"id": "plain"}, {"components": [{"type": "Mover", "partner": {"ref": "plain"}}]}]})",
          "level-1.json: objects[1].components[0].partner: the referenced object has no"},
         {R"({"objects": [{"components": [{"type": "Mover", "target": "a"}]}]})", "level-1.json: objects[0].components[0].target: expected an object reference"},
+        {R"({"objects": [{"components": [{"type": "Mover", "slot2": 4}]}]})", "level-1.json: objects[0].components[0].slot2: expected an object reference"},
+        {R"({"objects": [{"components": [{"type": "Mover", "slot3": null}]}]})", "level-1.json: objects[0].components[0].slot3: unknown field of Mover"},
         {R"({"objects": [{"id": "a"}, {"id": "a"}]})", "level-1.json: objects[1].id: id \"a\" is used twice"},
         {R"({"objects": [{"id": "a", "parent": "x"}]})", "level-1.json: objects[0].parent: no object with id \"x\""},
         {R"({"objects": [{"id": "a", "parent": "b"}, {"id": "b", "parent": "a"}]})", "level-1.json: objects[1].parent: the parents form a loop"},
@@ -197,7 +203,8 @@ TEST(SceneFile, ReferencesTemplatesAndTransformsResolve) {
          "components": [{"type": "Mover", "enabled": false, "target": null}]}
       ],
       "templates": [
-        {"id": "shot", "components": [{"type": "Mover", "target": {"ref": "muzzle"}, "partner": {"ref": "other"}}]},
+        {"id": "shot", "components": [{"type": "Mover", "target": {"ref": "muzzle"}, "partner": {"ref": "other"},
+                                       "slot1": {"ref": "other"}, "slot2": {"ref": "muzzle"}}]},
         {"id": "muzzle", "parent": "shot", "components": [{"type": "Marker"}]}
       ]
     })";
@@ -246,6 +253,12 @@ TEST(SceneFile, ReferencesTemplatesAndTransformsResolve) {
     ASSERT_EQ(copy->children().size(), 1u);
     EXPECT_EQ(cm.target.raw(), copy->children()[0]);
     EXPECT_EQ(cm.partner.raw(), other.get_component<Mover>().raw());
+    // Array elements are fields of their own: remapped into the copy like any reference.
+    EXPECT_EQ(cm.slots[0].raw(), &other);
+    EXPECT_EQ(cm.slots[1].raw(), copy->children()[0]);
+    EXPECT_FALSE(cm.slots[2].is_set());
+    struct Slotted : Mover {};
+    EXPECT_THROW(engine::Registry::global().add<Slotted>("Slotted").element("slot9", &Mover::slots, 9), std::out_of_range);
 }
 
 // A content folder of its own, with a build list and scenes.
