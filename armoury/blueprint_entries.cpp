@@ -9,6 +9,21 @@
 namespace armoury {
 
 namespace k = common::keys;
+namespace cat = common::catalogue;
+
+const cat::Item& smg_item(const SmgRow& row) {
+    const cat::Item* i = cat::find(cat::kUssrWeapons, row.smg);
+    return i ? *i : cat::item(cat::kNatoWeapons, row.smg);
+}
+const cat::Item& armour_item(const ArmourRow& row) { return cat::item(cat::kArmours, row.armour); }
+
+const SmgRow& smg_row(std::string_view entry_class) {
+    return row_named(kSmgRows, entry_class, [](const SmgRow& r) { return std::string_view(smg_item(r).shop_entry); });
+}
+const ArmourRow& armour_row(std::string_view entry_class) {
+    return row_named(kArmourRows, entry_class,
+                     [](const ArmourRow& r) { return std::string_view(armour_item(r).shop_entry); });
+}
 
 bool StockEntry::may_buy(engine::PreferenceStore& store, const char* owned_key) {
     CH = store.get_int(owned_key);
@@ -25,16 +40,16 @@ bool StockEntry::may_buy(engine::PreferenceStore& store, const char* owned_key) 
 
 void SmgEntry::on_create() {
     WeBuy = true;
-    CH = engine::prefs(world()).get_int(row_->item->owned_key);
+    CH = engine::prefs(world()).get_int(item_->owned_key);
 }
 
 void SmgEntry::Buy() {
     engine::PreferenceStore& store = engine::prefs(world());
-    if (!may_buy(store, row_->item->owned_key)) return;
+    if (!may_buy(store, item_->owned_key)) return;
     B = store.get_int(k::kBlueprints);
     if (B < row_->price) return;
     B -= row_->price;  // B is at least the price: no overflow
-    store.set_int(row_->item->owned_key, 1);
+    store.set_int(item_->owned_key, 1);
     store.set_int(k::kBlueprints, B);
     WeBuy = false;
     CanBuy = false;
@@ -43,7 +58,7 @@ void SmgEntry::Buy() {
 void SmgEntry::on_frame() {
     engine::PreferenceStore& store = engine::prefs(world());
     B = store.get_int(k::kBlueprints);
-    CH = store.get_int(row_->item->owned_key);
+    CH = store.get_int(item_->owned_key);
     if (CH != 0) {
         show(TXT, false);
         show(TXT2, true);
@@ -63,27 +78,27 @@ void SmgEntry::on_frame() {
 
 void ArmourEntry::on_create() {
     engine::PreferenceStore& store = engine::prefs(world());
-    A = store.get_string(row_->item->balance_key);
+    A = store.get_string(item_->balance_key);
     // A balance that does not parse ends the creation here: WeBuy stays cleared for the visit.
-    CASH = common::parse_balance_or_fail(A, row_->item->balance_key);
+    CASH = common::parse_balance_or_fail(A, item_->balance_key);
     WeBuy = true;
-    CH = store.get_int(row_->item->owned_key);
+    CH = store.get_int(item_->owned_key);
 }
 
 void ArmourEntry::Buy() {
     engine::PreferenceStore& store = engine::prefs(world());
-    if (!may_buy(store, row_->item->owned_key)) return;
-    A = store.get_string(row_->item->balance_key);
+    if (!may_buy(store, item_->owned_key)) return;
+    A = store.get_string(item_->balance_key);
     B = store.get_int(k::kBlueprints);
-    CASH = common::parse_balance_or_fail(A, row_->item->balance_key);
+    CASH = common::parse_balance_or_fail(A, item_->balance_key);
     // Both stocks keep what was just read, so a refused press also refreshes the display.
     if (CASH < row_->money_price || B < row_->blueprint_price) return;
     B -= row_->blueprint_price;
     CASH -= row_->money_price;
     A = common::format_balance(CASH);
     // Balance, ownership, blueprints: all in this frame's one store transaction.
-    store.set_string(row_->item->balance_key, A);
-    store.set_int(row_->item->owned_key, 1);
+    store.set_string(item_->balance_key, A);
+    store.set_int(item_->owned_key, 1);
     store.set_int(k::kBlueprints, B);
     WeBuy = false;
     CanBuy = false;
@@ -92,7 +107,7 @@ void ArmourEntry::Buy() {
 void ArmourEntry::on_frame() {
     engine::PreferenceStore& store = engine::prefs(world());
     B = store.get_int(k::kBlueprints);
-    CH = store.get_int(row_->item->owned_key);
+    CH = store.get_int(item_->owned_key);
     if (CH != 0) {
         show(TXT, false);
         show(TXT1, false);
@@ -119,7 +134,7 @@ namespace {
 template <class T>
 auto describe_stock() {
     return engine::Registry::global()
-        .add<T>(T::kRow.item->shop_entry)
+        .add<T>(std::string(T::kClass))
         .field("CanBuy", &T::CanBuy)
         .field("CH", &T::CH);
 }

@@ -24,51 +24,41 @@ class PreferenceStore;
 namespace armoury {
 
 struct SmgRow {
-    const common::catalogue::Item* item;
-    int32_t price;  // blueprints
+    std::string_view smg;  // the catalogue item
+    int32_t price;         // blueprints
 };
 
 struct ArmourRow {
-    const common::catalogue::Item* item;  // its balance key is the side it is paid from
+    std::string_view armour;  // the catalogue item; its balance key is the side it is paid from
     int32_t money_price;
     int32_t blueprint_price;
 };
 
-namespace detail {
-constexpr const common::catalogue::Item& smg(std::string_view name) {
-    namespace cat = common::catalogue;
-    const cat::Item* i = cat::find(cat::kUssrWeapons, name);
-    const cat::Item& it = i ? *i : cat::item(cat::kNatoWeapons, name);
-    if (cat::entry_kind(it) != cat::EntryKind::Smg) throw std::logic_error("not an SMG");
-    return it;
-}
-constexpr const common::catalogue::Item& armour(std::string_view name) {
-    namespace cat = common::catalogue;
-    const cat::Item& it = cat::item(cat::kArmours, name);
-    if (cat::entry_kind(it) != cat::EntryKind::Armour) throw std::logic_error("not a bought armour");
-    return it;
-}
-}  // namespace detail
-
 inline constexpr std::array<SmgRow, 8> kSmgRows = {{
-    {&detail::smg("OTS02"), 20},
-    {&detail::smg("PP91"), 50},
-    {&detail::smg("AEK919"), 75},
-    {&detail::smg("PP1901"), 120},
-    {&detail::smg("MP5"), 25},
-    {&detail::smg("P90"), 55},
-    {&detail::smg("UMP9"), 80},
-    {&detail::smg("CX4"), 125},
+    {"OTS02", 20},
+    {"PP91", 50},
+    {"AEK919", 75},
+    {"PP1901", 120},
+    {"MP5", 25},
+    {"P90", 55},
+    {"UMP9", 80},
+    {"CX4", 125},
 }};
 
 inline constexpr std::array<ArmourRow, 6> kArmourRows = {{
-    {&detail::armour("TT10"), 30000, 30},
-    {&detail::armour("TT20"), 50000, 60},
-    {&detail::armour("XT3"), 80000, 100},
-    {&detail::armour("SA2H"), 30000, 35},
-    {&detail::armour("GA5H"), 50000, 60},
-    {&detail::armour("GA5EKZ"), 80000, 110},
+    {"TT10", 30000, 30},
+    {"TT20", 50000, 60},
+    {"XT3", 80000, 100},
+    {"SA2H", 30000, 35},
+    {"GA5H", 50000, 60},
+    {"GA5EKZ", 80000, 110},
 }};
+
+// The catalogue items of the rows, and the row of a shop entry class.
+const common::catalogue::Item& smg_item(const SmgRow& row);
+const common::catalogue::Item& armour_item(const ArmourRow& row);
+const SmgRow& smg_row(std::string_view entry_class);
+const ArmourRow& armour_row(std::string_view entry_class);
 
 // What the two families share: the ownership test that opens a press of `Buy`.
 class StockEntry : public engine::Behaviour {
@@ -100,10 +90,11 @@ public:
     const SmgRow& row() const { return *row_; }
 
 protected:
-    explicit SmgEntry(const SmgRow& row) : row_(&row) {}
+    explicit SmgEntry(const SmgRow& row) : row_(&row), item_(&smg_item(row)) {}
 
 private:
     const SmgRow* row_;
+    const common::catalogue::Item* item_;
 };
 
 // The armour entry. The scene fills TXT (money price), TXT1 (blueprint price), TXT2 (owned
@@ -125,26 +116,25 @@ public:
     const ArmourRow& row() const { return *row_; }
 
 protected:
-    explicit ArmourEntry(const ArmourRow& row) : row_(&row) {}
+    explicit ArmourEntry(const ArmourRow& row) : row_(&row), item_(&armour_item(row)) {}
 
 private:
     const ArmourRow* row_;
+    const common::catalogue::Item* item_;
 };
 
 template <ClassName Name>
 class Smg : public SmgEntry {
 public:
-    static constexpr const SmgRow& kRow =
-        row_named(kSmgRows, Name.view(), [](const SmgRow& r) { return std::string_view(r.item->shop_entry); });
-    Smg() : SmgEntry(kRow) {}
+    static constexpr std::string_view kClass = Name.view();
+    Smg() : SmgEntry(smg_row(kClass)) {}
 };
 
 template <ClassName Name>
 class Armour : public ArmourEntry {
 public:
-    static constexpr const ArmourRow& kRow =
-        row_named(kArmourRows, Name.view(), [](const ArmourRow& r) { return std::string_view(r.item->shop_entry); });
-    Armour() : ArmourEntry(kRow) {}
+    static constexpr std::string_view kClass = Name.view();
+    Armour() : ArmourEntry(armour_row(kClass)) {}
 };
 
 class OTS02_BUY final : public Smg<"OTS02_BUY"> {};

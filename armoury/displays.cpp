@@ -13,7 +13,7 @@ namespace cat = common::catalogue;
 
 template <ClassName Name>
 void BalanceDisplay<Name>::on_frame() {
-    D = engine::prefs(world()).get_string(kRow.key);
+    D = engine::prefs(world()).get_string(row().key);
     MONEYtext->text = D;
 }
 
@@ -24,7 +24,7 @@ namespace {
 
 template <class T>
 void describe_balance() {
-    engine::Registry::global().add<T>(T::kRow.class_name).field("MONEYtext", &T::MONEYtext);
+    engine::Registry::global().add<T>(T::row().class_name).field("MONEYtext", &T::MONEYtext);
 }
 
 }  // namespace

@@ -36,8 +36,9 @@ inline constexpr std::array<BalanceRow, 2> kBalanceRows = {{
 template <ClassName Name>
 class BalanceDisplay : public engine::Behaviour {
 public:
-    static constexpr const BalanceRow& kRow =
-        row_named(kBalanceRows, Name.view(), [](const BalanceRow& r) { return std::string_view(r.class_name); });
+    static const BalanceRow& row() {
+        return row_named(kBalanceRows, Name.view(), [](const BalanceRow& r) { return std::string_view(r.class_name); });
+    }
     // The balance text as last read: one value for every display of the class.
     static inline std::string D;
     engine::Ref<engine::Text> MONEYtext;

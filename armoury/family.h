@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <cstddef>
 #include <string_view>
 
@@ -17,13 +18,14 @@ struct ClassName {
     constexpr std::string_view view() const { return {text, N - 1}; }
 };
 
-// The row of `rows` whose `name_of(row)` is `name`; in a constant expression an unknown name
-// does not compile.
+// The row of `rows` whose `name_of(row)` is `name`. Looked up at run time, once per class (the
+// sanitizer build cannot evaluate address comparisons of table rows at compile time); the
+// family tests check that every class finds its row.
 template <class Rows, class NameOf>
-constexpr const auto& row_named(const Rows& rows, std::string_view name, NameOf name_of) {
+const auto& row_named(const Rows& rows, std::string_view name, NameOf name_of) {
     for (const auto& r : rows)
         if (name == name_of(r)) return r;
-    throw std::out_of_range("no row of this name");
+    throw std::out_of_range("no armoury row named " + std::string(name));
 }
 
 }  // namespace armoury

@@ -10,18 +10,27 @@ namespace armoury {
 namespace cat = common::catalogue;
 using cat::EntryKind;
 
-EntryKind RifleEntry::kind() const { return cat::entry_kind(*row_->item); }
+const cat::Item& rifle_item(const RifleRow& row) {
+    const cat::Item* i = cat::find(cat::kUssrWeapons, row.rifle);
+    return i ? *i : cat::item(cat::kNatoWeapons, row.rifle);
+}
+
+const RifleRow& rifle_row(std::string_view entry_class) {
+    return row_named(kRifleRows, entry_class, [](const RifleRow& r) { return std::string_view(rifle_item(r).shop_entry); });
+}
+
+EntryKind RifleEntry::kind() const { return cat::entry_kind(*item_); }
 
 void RifleEntry::read_balance(engine::PreferenceStore& store) {
-    A = store.get_string(row_->item->balance_key);
+    A = store.get_string(item_->balance_key);
     // A text that does not parse ends the calling step here; CASH keeps what it held.
-    CASH = common::parse_balance_or_fail(A, row_->item->balance_key);
+    CASH = common::parse_balance_or_fail(A, item_->balance_key);
 }
 
 void RifleEntry::on_create() {
     engine::PreferenceStore& store = engine::prefs(world());
-    const char* key = row_->item->owned_key;
-    if (kind() == EntryKind::Tree) w = store.get_int(cat::prerequisite_key(*row_->item));
+    const char* key = item_->owned_key;
+    if (kind() == EntryKind::Tree) w = store.get_int(cat::prerequisite_key(*item_));
     if (row_->creates_key && !store.has(key)) store.set_int(key, 0);
     else CH = store.get_int(key);
     switch (row_->creation_balance) {
@@ -40,7 +49,7 @@ void RifleEntry::on_create() {
 void RifleEntry::Buy() {
     if (!WeBuy) return;
     engine::PreferenceStore& store = engine::prefs(world());
-    const char* key = row_->item->owned_key;
+    const char* key = item_->owned_key;
     CanBuy = CH <= 0;
     if (kind() == EntryKind::Tree) {
         if (!CanBuy || w != 1) return;
@@ -58,7 +67,7 @@ void RifleEntry::Buy() {
     CASH -= row_->price;
     A = common::format_balance(CASH);
     // Balance, then ownership: both land in this frame's one store transaction.
-    store.set_string(row_->item->balance_key, A);
+    store.set_string(item_->balance_key, A);
     store.set_int(key, 1);
     WeBuy = false;
     CanBuy = false;
@@ -73,7 +82,7 @@ void RifleEntry::on_frame() {
         if (w == 0) paint_locked();
         return;
     }
-    ws = store.get_int(row_->item->owned_key);
+    ws = store.get_int(item_->owned_key);
     if (ws == 0) paint_price(CASH >= row_->price);
     else if (ws == 1) paint_owned();
 }
@@ -103,8 +112,9 @@ namespace {
 
 template <class T>
 void describe() {
-    const EntryKind kind = cat::entry_kind(*T::kRow.item);
-    auto c = engine::Registry::global().add<T>(T::kRow.item->shop_entry);
+    const cat::Item& item = rifle_item(rifle_row(T::kClass));
+    const EntryKind kind = cat::entry_kind(item);
+    auto c = engine::Registry::global().add<T>(item.shop_entry);
     c.field("CanBuy", &T::CanBuy).field("CH", &T::CH).field("CASH", &T::CASH).field("A", &T::A).field("WeBuy", &T::WeBuy);
     if (kind == EntryKind::Tree) c.field("w", &T::w);
     if (kind != EntryKind::Bare) c.field("ws", &T::ws).field("TXT", &T::TXT).field("TXT1", &T::TXT1);

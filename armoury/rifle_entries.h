@@ -31,8 +31,8 @@ enum class CreationBalance {
 };
 
 struct RifleRow {
-    const common::catalogue::Item* item;  // the rifle; its class, keys, prerequisite and kind
-    int32_t price;                        // whole units of the side's balance
+    std::string_view rifle;  // the catalogue item: its class, keys, prerequisite and kind
+    int32_t price;           // whole units of the side's balance
     bool creates_key;                     // writes 0 into its absent ownership key at creation
     CreationBalance creation_balance;
     bool follows_balance;  // the display reads and parses the balance again every frame
@@ -40,31 +40,26 @@ struct RifleRow {
 };
 
 namespace detail {
-namespace cat = common::catalogue;
-constexpr const cat::Item& rifle(std::string_view name) {
-    const cat::Item* i = cat::find(cat::kUssrWeapons, name);
-    return i ? *i : cat::item(cat::kNatoWeapons, name);
-}
-constexpr RifleRow checked(RifleRow row, cat::EntryKind kind) {
-    if (cat::entry_kind(*row.item) != kind) throw std::logic_error("not a rifle entry of this kind");
-    return row;
-}
-// A rifle above its chain head: prerequisite read and key created at creation, then the balance.
+// A rifle above its chain head: key created at creation, then the balance read.
 constexpr RifleRow tree(std::string_view name, int32_t price) {
-    return checked({&rifle(name), price, true, CreationBalance::BeforeReady, false, false}, cat::EntryKind::Tree);
+    return {name, price, true, CreationBalance::BeforeReady, false, false};
 }
 // A starter weapon or lone rifle: no balance read at creation, no key created.
 constexpr RifleRow bare(std::string_view name, int32_t price) {
-    return checked({&rifle(name), price, false, CreationBalance::None, false, false}, cat::EntryKind::Bare);
+    return {name, price, false, CreationBalance::None, false, false};
 }
 }  // namespace detail
+
+// The catalogue item of a row (either side).
+const common::catalogue::Item& rifle_item(const RifleRow& row);
+// The row of the rifle whose shop entry class is `entry_class`.
+const RifleRow& rifle_row(std::string_view entry_class);
 
 // The 26 rifle entries, USSR side then NATO side. The members that differ from their kind are
 // spelled out: the two chain heads, and VSK94, which creates its key and needs more than its price.
 inline constexpr std::array<RifleRow, 26> kRifleRows = {{
     detail::bare("AK47", 20000),
-    detail::checked({&detail::rifle("AKM"), 12000, true, CreationBalance::BeforeReady, false, false},
-                    common::catalogue::EntryKind::ChainHead),
+    {"AKM", 12000, true, CreationBalance::BeforeReady, false, false},
     detail::tree("AKS74", 20000),
     detail::tree("AEK971", 30600),
     detail::tree("AN94", 42840),
@@ -74,12 +69,10 @@ inline constexpr std::array<RifleRow, 26> kRifleRows = {{
     detail::tree("ASVAL", 148640),
     detail::bare("AKS74U", 20000),
     detail::bare("OTS14GROZA", 20000),
-    detail::checked({&detail::rifle("VSK94"), 999999999, true, CreationBalance::None, false, true},
-                    common::catalogue::EntryKind::Bare),
+    {"VSK94", 999999999, true, CreationBalance::None, false, true},
     detail::bare("FN_FAL", 8000),
     // Ready before its balance is read, and follows the balance every frame.
-    detail::checked({&detail::rifle("M16A1"), 11900, false, CreationBalance::AfterReady, true, false},
-                    common::catalogue::EntryKind::ChainHead),
+    {"M16A1", 11900, false, CreationBalance::AfterReady, true, false},
     detail::tree("M16A3", 20200),
     detail::tree("M16A4", 32300),
     detail::tree("M4A1", 45220),
@@ -115,9 +108,10 @@ public:
     void Buy();
 
     const RifleRow& row() const { return *row_; }
+    const common::catalogue::Item& item() const { return *item_; }
 
 protected:
-    explicit RifleEntry(const RifleRow& row) : row_(&row) {}
+    explicit RifleEntry(const RifleRow& row) : row_(&row), item_(&rifle_item(row)) {}
 
 private:
     common::catalogue::EntryKind kind() const;
@@ -127,15 +121,15 @@ private:
     void paint_locked();
 
     const RifleRow* row_;
+    const common::catalogue::Item* item_;
 };
 
 // The entry class of the rifle whose shop entry is named `Name` in the catalogue.
 template <ClassName Name>
 class Rifle : public RifleEntry {
 public:
-    static constexpr const RifleRow& kRow =
-        row_named(kRifleRows, Name.view(), [](const RifleRow& r) { return std::string_view(r.item->shop_entry); });
-    Rifle() : RifleEntry(kRow) {}
+    static constexpr std::string_view kClass = Name.view();
+    Rifle() : RifleEntry(rifle_row(kClass)) {}
 };
 
 // USSR side

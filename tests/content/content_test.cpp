@@ -133,6 +133,52 @@ TEST_F(ContentTest, ScriptWithFrameTimesReplaysExactly) {
     EXPECT_NEAR(d->member("time")->number, game_frames * engine::World::kFixedStep, 1e-6);
 }
 
+// The fields of the first component of type `type` on the dumped object named `object`.
+const engine::Value* dumped_fields(const engine::Value& dump, const std::string& object, const std::string& type) {
+    for (const auto& o : dump.member("objects")->list) {
+        if (o.member("name")->text != object) continue;
+        for (const auto& c : o.member("components")->list)
+            if (c.member("type")->text == type) return c.member("fields");
+    }
+    return nullptr;
+}
+
+// From the menu into the armoury, a weapon and an armour chosen on the USSR side's cards, back
+// and into a level: the soldier wears that armour and fires that weapon.
+TEST_F(ContentTest, LoadoutChosenInTheArmouryIsCarriedIntoTheLevel) {
+    const std::string prefs = (dir / "prefs.sqlite").string();
+    const std::string dump = (dir / "dump.json").string();
+    Result r = run("--headless --prefs '" + prefs + "' --input '" + content + "/input/armoury_loadout.json' --dump '" +
+                   dump + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string error;
+    auto d = engine::parse_json(read_file(dump), error);
+    ASSERT_TRUE(d) << error;
+    EXPECT_EQ(d->member("scene")->text, "sandbox");
+    EXPECT_TRUE(d->member("log")->list.empty()) << r.output;
+    {
+        auto s = engine::PreferenceStore::open(prefs);
+        EXPECT_EQ(s->get_int("SETTED_WP_GUN"), 18);  // VSK96
+        EXPECT_EQ(s->get_int("SETTED_NATO_GUN"), 1);
+        EXPECT_EQ(s->get_int("SETTED_ARMOR"), 6);  // EKZ10
+    }
+    const engine::Value* weapon = dumped_fields(*d, "Weapon", "WeaponScript");
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->member("ID")->number, 18);
+    EXPECT_LT(weapon->member("AMMO")->number, 20);  // shots taken from VSK96's magazine of 20
+    int shots = 0;
+    for (const auto& o : d->member("objects")->list)
+        for (const auto& c : o.member("components")->list)
+            if (c.member("type")->text == "MoveScript") {
+                ++shots;
+                EXPECT_EQ(c.member("fields")->member("gunid")->number, 35);  // VSK96's spread
+            }
+    EXPECT_GT(shots, 0);
+    const engine::Value* soldier = dumped_fields(*d, "Soldier", "bl_ControllerExampleRUN");
+    ASSERT_NE(soldier, nullptr);
+    EXPECT_EQ(soldier->member("A_ID")->number, 6);
+}
+
 TEST_F(ContentTest, RefusedStartIsAnErrorWithAMessage) {
     struct Case {
         std::string args;

@@ -20,6 +20,7 @@
 #include "engine/scene/dump.h"
 #include "engine/scene/json.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/store/store.h"
 #include "engine/ui/ui.h"
 #include "support.h"
 
@@ -179,6 +180,38 @@ TEST_F(ReplayTest, TheSessionStartsLikeTheRunner) {
     EXPECT_EQ(e->scenes().active_scene_index(), 1);
     // The window draws pictures from the content, and the runner sizes them from the same files.
     EXPECT_EQ(engine::Pictures::global().root(), s.content_dir + "/pictures");
+}
+
+// A recording says how to replay it as it was played: over a copy of the store as the session
+// found it (before the first scene wrote to it), so the replay can be run again and again.
+TEST_F(ReplayTest, TheReplayCommandStartsFromTheStoreTheSessionFound) {
+    struct Case {
+        std::string recording, store_copy, content;
+        std::string command;
+    };
+    const Case cases[] = {
+        {"rec.json", "", "", "game --headless --input rec.json"},
+        {"my rec.json", "my rec.json.start.sqlite", "",
+         "cp 'my rec.json.start.sqlite' 'my rec.json.replay.sqlite' && game --headless --input 'my rec.json' --prefs 'my rec.json.replay.sqlite'"},
+        {"/tmp/r.json", "", "/opt/it's", "game --headless --input /tmp/r.json --content '/opt/it'\\''s'"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(frontend::replay_command(c.recording, c.store_copy, c.content), c.command);
+
+    const std::string prefs = dir.file("prefs.sqlite");
+    engine::PreferenceStore::open(prefs)->set_int("CHER", 4);
+    frontend::SessionOptions s;
+    s.content_dir = std::string(GAME_SOURCE_DIR) + "/content";
+    s.prefs = prefs;
+    s.store_copy = dir.file("rec.json.start.sqlite");
+    std::string error;
+    {
+        auto e = frontend::start_session(s, error);
+        ASSERT_TRUE(e) << error;
+        EXPECT_TRUE(e->store().has("FRSTGM"));  // the boot scene's first run wrote its defaults
+    }
+    auto start = engine::PreferenceStore::open(s.store_copy);
+    EXPECT_EQ(start->get_int("CHER"), 4);
+    EXPECT_FALSE(start->has("FRSTGM"));
 }
 
 }  // namespace

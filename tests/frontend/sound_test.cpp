@@ -4,7 +4,13 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -130,6 +136,38 @@ TEST_F(SoundTest, MutedPlaysNothingButStillTakesWhatTheSourcesAsk) {
     frame(player);
     EXPECT_EQ(player.playing(), 0);
     EXPECT_TRUE(s.take_starts().empty());
+}
+
+// No sound device: one line of the game's own, nothing of the sound library's on stderr.
+TEST_F(SoundTest, NoSoundDeviceIsOneLineAndNoLibraryNoise) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = old ? old : "";
+    // ALSA with no card to find is what prints its search on stderr.
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("AUDIODEV", "no-such-card", 1);
+    std::string captured = dir.file("stderr.txt");
+    std::fflush(stderr);
+    int keep = ::dup(STDERR_FILENO);
+    int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    bool audible = false;
+    {
+        frontend::SoundPlayer player(false);
+        audible = player.audible();
+    }
+    std::fflush(stderr);
+    ::dup2(keep, STDERR_FILENO);
+    ::close(keep);
+    if (old) ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("AUDIODEV");
+    if (audible) GTEST_SKIP() << "this machine has a sound device of that name";
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].rfind("no sound device (", 0), 0u) << notes[0];
+    EXPECT_NE(notes[0].find("playing silent"), std::string::npos) << notes[0];
+    std::ifstream in(captured);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "");
 }
 
 }  // namespace
