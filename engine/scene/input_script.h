@@ -1,10 +1,11 @@
 // A script of timed input for the headless runner (--input), and the format the window
-// records a session in (--record), so that a recorded session replays exactly.
+// records a session in (--record), so that a recorded session replays exactly. Its frames are
+// display frames (the window's drawings): each runs the game frames its time calls for.
 //
 //   {
 //     "seed": 7,                         optional: the run's random seed
 //     "scene": "sandbox",                optional: the first scene, by name or build index
-//     "dt": 0.02,                        optional: every frame's time in seconds
+//     "dt": 0.0166667,                   optional: every frame's time in seconds
 //     "frame_times": [0.016, 0.017],     optional: frame i's time (beyond the list: dt)
 //     "frames": 120,                     optional: how many frames to run
 //     "events": [                        from the given frame on (0 = the first frame run)
@@ -15,7 +16,7 @@
 //     ]
 //   }
 //
-// An event of frame k applies before frame k runs: stick values and keys stay until a later
+// An event of frame k applies before frame k runs (at the first game frame from then on): stick values and keys stay until a later
 // event changes them; a press presses the UI button on the live object of that name, and a
 // release lets go of it (the button's release bindings, for buttons that are held).
 #pragma once

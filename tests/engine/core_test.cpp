@@ -432,6 +432,32 @@ TEST_F(CoreTest, LookupsFindActiveObjectsAndBaseTypes) {
     EXPECT_FALSE(world.find_with_tag("none").valid());
     EXPECT_TRUE(b.get_component<Behaviour>().valid());  // a base type matches
     EXPECT_TRUE(world.find_component<Probe>().valid());
+
+    // Neither a template nor an object under an inactive parent is found; with b switched
+    // off nothing carries the tag in play.
+    world.create_object("template", nullptr, /*is_template=*/true).set_tag("GG1");
+    auto& hidden = world.create_object("hidden", &a);
+    hidden.set_tag("GG1");
+    b.set_active(false);
+    EXPECT_FALSE(world.find_with_tag("GG").valid());
+    EXPECT_FALSE(world.find_with_tag("GG1").valid());
+    a.set_active(true);
+    EXPECT_EQ(world.find_with_tag("GG1").raw(), &hidden);
+}
+
+TEST_F(CoreTest, CopyPlacedByItsPositionKeepsTheTemplatesTurn) {
+    auto& holder = world.create_object("holder", nullptr, /*is_template=*/true);
+    holder.transform().set_euler_deg({0, 0, 20});
+    auto& tmpl = world.create_object("loot", &holder);
+    tmpl.transform().set_local_euler_deg({0, 0, 10});
+    tmpl.transform().set_local_scale({2, 3, 1});
+    world.start_scene();
+    Ref<GameObject> copy = world.instantiate(tmpl);
+    copy->transform().set_position({-15, 40, -6});
+    EXPECT_EQ(copy->parent(), nullptr);
+    EXPECT_NEAR(copy->transform().euler_deg().z, 30, 1e-3);  // the template's turn in the world
+    EXPECT_EQ(copy->transform().position(), (engine::Vec3{-15, 40, -6}));
+    EXPECT_NEAR(copy->transform().local_scale().y, 3, 1e-5);
 }
 
 TEST(RandomTest, RangeIsHalfOpenAndDegenerateRangesGiveLo) {

@@ -228,6 +228,20 @@ TEST_F(WindowTest, KeysPushTheLeftAndRightSticksAndTheArrowsAreKeys) {
     EXPECT_FALSE(input.key(engine::Key::Space));
 }
 
+// The frame rate the game asks for is the drawing rate; the game's own frames keep to their
+// fixed step, so a second of drawings is a second of game at any rate.
+TEST_F(WindowTest, TheRequestedFrameRateSetsTheDrawingRateAndAGameSecondStaysASecond) {
+    open();
+    for (int fps : {30, 60, 144}) {
+        SCOPED_TRACE(fps);
+        world.set_target_frame_rate(fps);
+        const uint64_t frames = world.frame_count(), drawings = world.display_frame_count();
+        for (int i = 0; i < fps; ++i) step();
+        EXPECT_EQ(world.display_frame_count() - drawings, static_cast<uint64_t>(fps));
+        EXPECT_EQ(world.frame_count() - frames, 60u);
+    }
+}
+
 TEST_F(WindowTest, EscapeQuits) {
     open();
     step();
