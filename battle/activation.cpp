@@ -26,6 +26,8 @@ bool delay_over(engine::World& world, float& sch) {
 
 }  // namespace
 
+bool FirstSight::first_seen() const { return red->is_visible() && !hasSpawned; }
+
 // ---- Render ----
 
 void Render::on_create() {
@@ -47,7 +49,7 @@ void Render::on_create() {
 }
 
 void Render::on_frame() {
-    if (red->is_visible() && !hasSpawned) {
+    if (first_seen()) {
         Raycast->wsp = true;
         Spawn();
     }
@@ -76,7 +78,7 @@ void Render_SPRT::on_create() {
 }
 
 void Render_SPRT::on_frame() {
-    if (red->is_visible() && !hasSpawned) Spawn();
+    if (first_seen()) Spawn();
 }
 
 void Render_SPRT::Spawn() {

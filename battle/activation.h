@@ -22,22 +22,30 @@ class HealthScript;
 class RayCast;
 class viz_rc;
 
-// Keeps a soldier enemy asleep (body held, collider, brain, health, animation and walk sound
-// off) until first seen, then wakes it for good and tells its brain each frame whether it is
-// on screen.
-class Render final : public engine::Behaviour {
+// What both waking-on-sight behaviours keep: whether the switch has happened, and their
+// object's own renderer, whose on-screen state they watch.
+class FirstSight : public engine::Behaviour {
 public:
     bool hasSpawned = false;
 
-private:
-    friend void register_activation_classes();
+protected:
+    FirstSight() = default;
+    FirstSight(const FirstSight&) = default;
+    // Seen in the last frame, and not switched yet.
+    bool first_seen() const;
     engine::Ref<engine::SpriteRenderer> red;
+};
 
+// Keeps a soldier enemy asleep (body held, collider, brain, health, animation and walk sound
+// off) until first seen, then wakes it for good and tells its brain each frame whether it is
+// on screen.
+class Render final : public FirstSight {
 public:
     engine::Ref<engine::Collider2D> col;
     engine::Ref<engine::Rigidbody2D> rg;
 
 private:
+    friend void register_activation_classes();
     engine::Ref<RayCast> Raycast;
     engine::Ref<HealthScript> healthScript;
 
@@ -55,14 +63,7 @@ private:
 };
 
 // Shows its own picture until first seen, then, once, the picture of `sr` instead.
-class Render_SPRT final : public engine::Behaviour {
-public:
-    bool hasSpawned = false;
-
-private:
-    friend void register_activation_classes();
-    engine::Ref<engine::SpriteRenderer> red;
-
+class Render_SPRT final : public FirstSight {
 public:
     engine::Ref<engine::GameObject> sr;
     engine::Ref<engine::SpriteRenderer> sprt;

@@ -51,11 +51,7 @@ protected:
 
     // Writes a scene field through the class registry, as the scene loader does.
     static void set_field(engine::Component& c, const std::string& name, const engine::Value& v) {
-        const engine::ClassInfo* info = engine::Registry::global().of(c);
-        ASSERT_NE(info, nullptr);
-        const engine::FieldInfo* f = info->field(name);
-        ASSERT_NE(f, nullptr) << name;
-        ASSERT_EQ(f->set(c, v), "") << name;
+        engine::write_field(c, name, v);
     }
     static void set_ref(engine::Component& c, const std::string& name, engine::GameObject& target) {
         set_field(c, name, engine::Value::of_object(&target));

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -42,17 +43,15 @@ Vec3 vec3_of(const Value* v) {
             static_cast<float>(v->list[2].number)};
 }
 
-TEST(SandboxRun, SoldierRunsRightOnTheGroundWithTheCameraBehindIt) {
+// Runs the game headless with `args` and the input script `script`; the final state's dump.
+void run_headless(const std::string& args, const std::string& script, std::optional<Value>& dump) {
     fs::path dir = fs::temp_directory_path() / ("sandbox_run_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const fs::path script = dir / "input.json";
+    const fs::path script_path = dir / "input.json";
     const fs::path dump_path = dir / "dump.json";
-    // One second pushed fully right at 4 of 5, then 0.4 s at rest.
-    std::ofstream(script) << R"({"seed": 5, "dt": 0.02, "events": [
-        {"frame": 0, "stick": "MoveStick", "h": 4, "v": 0},
-        {"frame": 50, "stick": "MoveStick", "h": 0, "v": 0}]})";
-    const std::string cmd = std::string("'") + GAME_EXE + "' --headless --scene sandbox --frames 70 --prefs :memory: --input '" +
-                            script.string() + "' --dump '" + dump_path.string() + "' 2>&1";
+    std::ofstream(script_path) << script;
+    const std::string cmd = std::string("'") + GAME_EXE + "' --headless " + args + " --prefs :memory: --input '" +
+                            script_path.string() + "' --dump '" + dump_path.string() + "' 2>&1";
     FILE* p = ::popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;
@@ -60,11 +59,19 @@ TEST(SandboxRun, SoldierRunsRightOnTheGroundWithTheCameraBehindIt) {
     for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
     int st = ::pclose(p);
     ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << output;
-
     std::string error;
-    auto dump = engine::parse_json(read_file(dump_path), error);
+    dump = engine::parse_json(read_file(dump_path), error);
     fs::remove_all(dir);
     ASSERT_TRUE(dump) << error;
+}
+
+TEST(SandboxRun, SoldierRunsRightOnTheGroundWithTheCameraBehindIt) {
+    // One second pushed fully right at 4 of 5, then 0.4 s at rest.
+    std::optional<Value> dump;
+    ASSERT_NO_FATAL_FAILURE(run_headless("--scene sandbox --frames 70", R"({"seed": 5, "dt": 0.02, "events": [
+        {"frame": 0, "stick": "MoveStick", "h": 4, "v": 0},
+        {"frame": 50, "stick": "MoveStick", "h": 0, "v": 0}]})",
+                                         dump));
     const Value* soldier = find_object(*dump, "Soldier");
     const Value* camera = find_object(*dump, "Main Camera");
     ASSERT_TRUE(soldier && camera);
@@ -93,31 +100,16 @@ double field_of(const Value& object, const std::string& type, const std::string&
 }
 
 TEST(SandboxRun, SoldierShootsAnEnemyDeadAndPicksUpItsCoins) {
-    fs::path dir = fs::temp_directory_path() / ("sandbox_kill_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path script = dir / "input.json";
-    const fs::path dump_path = dir / "dump.json";
     // From the menu into the sandbox (whose first run arms the soldier), fire left at the
     // soldier enemy standing there, then walk over where it fell.
-    std::ofstream(script) << R"({"seed": 3, "events": [
+    std::optional<Value> dump;
+    ASSERT_NO_FATAL_FAILURE(run_headless("--frames 260", R"({"seed": 3, "events": [
         {"frame": 5, "press": "PlayButton"},
         {"frame": 15, "stick": "AimStick", "h": -3, "v": 0},
         {"frame": 150, "stick": "AimStick", "h": 0, "v": 0},
         {"frame": 150, "stick": "MoveStick", "h": -3, "v": 0},
-        {"frame": 230, "stick": "MoveStick", "h": 0, "v": 0}]})";
-    const std::string cmd = std::string("'") + GAME_EXE + "' --headless --frames 260 --prefs :memory: --input '" +
-                            script.string() + "' --dump '" + dump_path.string() + "' 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    ASSERT_NE(p, nullptr);
-    std::string output;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) output.append(buf, n);
-    int st = ::pclose(p);
-    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << output;
-    std::string error;
-    auto dump = engine::parse_json(read_file(dump_path), error);
-    fs::remove_all(dir);
-    ASSERT_TRUE(dump) << error;
+        {"frame": 230, "stick": "MoveStick", "h": 0, "v": 0}]})",
+                                         dump));
     ASSERT_EQ(dump->member("scene")->text, "sandbox");
 
     EXPECT_EQ(find_object(*dump, "enemy_soldier1"), nullptr);  // dead and gone
