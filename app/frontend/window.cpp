@@ -108,7 +108,7 @@ GameWindow::GameWindow(engine::World& world, WindowOptions options) : world_(wor
     // can see. Only a driver asked for by name (tests ask for "dummy") may be one of those.
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if ((!asked || !*asked) && driver != "x11" && driver != "wayland" && driver != "cocoa" && driver != "windows") {
+    if ((!asked || !*asked) && (driver == "offscreen" || driver == "dummy")) {
         SDL_Quit();
         sdl_ = false;
         throw std::runtime_error("cannot open a window: " + no_display("only the \"" + driver + "\" video driver started"));

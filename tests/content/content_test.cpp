@@ -14,6 +14,7 @@
 
 #include "engine/core/world.h"
 #include "engine/scene/json.h"
+#include "run_game.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 
@@ -21,23 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status;
-    std::string output;
-};
+using Result = game_test::Run;
 
-Result run(const std::string& args) {
-    std::string cmd = std::string("'") + GAME_EXE + "' " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+Result run(const std::string& args) { return game_test::run_game(args); }
 
 std::string read_file(const fs::path& p) {
     std::ifstream in(p);

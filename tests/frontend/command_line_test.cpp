@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include "run_game.h"
 #include "support.h"
 
 namespace {
@@ -18,25 +19,6 @@ int run(const std::string& args) {
     std::string cmd = std::string("\"") + GAME_EXE + "\" " + args + " > /dev/null 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-struct Result {
-    int status = -1;
-    std::string output;
-};
-
-// `env` goes before the game on the shell's line (variables to set or unset).
-Result run_with(const std::string& env, const std::string& args) {
-    std::string cmd = env + " \"" + GAME_EXE + "\" " + args + " 2>&1";
-    Result r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-    int st = ::pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
 }
 
 TEST(CommandLine, HeadlessRunLeavesAScreenshotOfItsLastFrame) {
@@ -104,7 +86,7 @@ TEST(CommandLine, OptionsSayWhatTheyMean) {
         {"", "--headless --prefs :memory: --frames 1 --dump /dev/full", 1, "cannot write /dev/full: No space left on device"},
     };
     for (const Case& c : cases) {
-        Result r = run_with(c.env, c.args);
+        game_test::Run r = game_test::run_game(c.args, c.env);
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
     }
@@ -112,7 +94,7 @@ TEST(CommandLine, OptionsSayWhatTheyMean) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 
     // Headless without --prefs plays on a store in memory: the player's save stays untouched.
-    Result r = run_with(home, "--headless --frames 2");
+    game_test::Run r = game_test::run_game("--headless --frames 2", home);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_FALSE(std::filesystem::exists(dir.path() / ".local"));
 }
