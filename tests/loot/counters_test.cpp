@@ -135,13 +135,16 @@ TEST_F(CountersTest, LabelsMirrorTheStoredCounts) {
     }
     EXPECT_EQ(CHER1::D, "10");
 
-    // A change shows at the next refresh: the physics step for aid kits, the frame for blueprints.
+    // A change shows at the next refresh: the physics step for aid kits, the frame for
+    // blueprints, so a frame without a physics step shows only the blueprints.
     store().set_int("AID", 2);
     store().set_int("CHER", 7);
-    frames(1);
-    EXPECT_EQ(aid.text1->text, ": 2");
+    world().frame(0);
+    EXPECT_EQ(aid.text1->text, ": 0");
     EXPECT_EQ(blueprints[1]->MONEYtext->text, "7");
     EXPECT_EQ(CHER1::D, "7");
+    frames(1);
+    EXPECT_EQ(aid.text1->text, ": 2");
 }
 
 }  // namespace
