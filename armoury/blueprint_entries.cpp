@@ -1,5 +1,7 @@
 #include "armoury/blueprint_entries.h"
 
+#include <array>
+
 #include "armoury/paint.h"
 #include "common/keys.h"
 #include "common/numeric.h"
@@ -25,7 +27,8 @@ const ArmourRow& armour_row(std::string_view entry_class) {
                      [](const ArmourRow& r) { return std::string_view(armour_item(r).shop_entry); });
 }
 
-bool StockEntry::may_buy(engine::PreferenceStore& store, const char* owned_key) {
+bool StockEntry::may_buy(engine::PreferenceStore& store) {
+    const char* owned_key = item_->owned_key;
     CH = store.get_int(owned_key);
     if (!WeBuy) return false;
     CanBuy = CH <= 0;
@@ -34,6 +37,30 @@ bool StockEntry::may_buy(engine::PreferenceStore& store, const char* owned_key) 
         return true;  // an absent key read 0, so CanBuy is set
     }
     return CanBuy;
+}
+
+template <class Prices>
+void StockEntry::paint_look(bool sprite_picture, Prices prices) {
+    engine::PreferenceStore& store = engine::prefs(world());
+    B = store.get_int(k::kBlueprints);
+    CH = store.get_int(item_->owned_key);
+    const auto shown = prices();
+    const bool owned = CH != 0;
+    for (const Price& p : shown) show(*p.text, !owned);
+    show(TXT2, owned);
+    const Rgb picture = owned ? palette::kPictureOwned : palette::kPictureNotOwned;
+    if (sprite_picture) paint_sprite(BR, picture);
+    else paint(BR, picture);
+    if (owned) {
+        paint(BT, palette::kButtonDead);
+        return;
+    }
+    bool all = true;
+    for (const Price& p : shown) {
+        colour_text(*p.text, p.covers ? palette::kStockCovers : palette::kStockShort);
+        all = all && p.covers;
+    }
+    paint(BT, all ? palette::kButtonLive : palette::kButtonDead);
 }
 
 // ---- SMG entries ----
@@ -45,7 +72,7 @@ void SmgEntry::on_create() {
 
 void SmgEntry::Buy() {
     engine::PreferenceStore& store = engine::prefs(world());
-    if (!may_buy(store, item_->owned_key)) return;
+    if (!may_buy(store)) return;
     B = store.get_int(k::kBlueprints);
     if (B < row_->price) return;
     B -= row_->price;  // B is at least the price: no overflow
@@ -56,22 +83,7 @@ void SmgEntry::Buy() {
 }
 
 void SmgEntry::on_frame() {
-    engine::PreferenceStore& store = engine::prefs(world());
-    B = store.get_int(k::kBlueprints);
-    CH = store.get_int(item_->owned_key);
-    if (CH != 0) {
-        show(TXT, false);
-        show(TXT2, true);
-        paint(BT, palette::kButtonDead);
-        paint(BR, palette::kPictureOwned);
-        return;
-    }
-    const bool covers = B >= row_->price;
-    show(TXT, true);
-    show(TXT2, false);
-    paint(BT, covers ? palette::kButtonLive : palette::kButtonDead);
-    paint(BR, palette::kPictureNotOwned);
-    colour_text(TXT, covers ? palette::kStockCovers : palette::kStockShort);
+    paint_look(false, [this] { return std::array{Price{&TXT, B >= row_->price}}; });
 }
 
 // ---- armour entries ----
@@ -87,7 +99,7 @@ void ArmourEntry::on_create() {
 
 void ArmourEntry::Buy() {
     engine::PreferenceStore& store = engine::prefs(world());
-    if (!may_buy(store, item_->owned_key)) return;
+    if (!may_buy(store)) return;
     A = store.get_string(item_->balance_key);
     B = store.get_int(k::kBlueprints);
     CASH = common::parse_balance_or_fail(A, item_->balance_key);
@@ -105,26 +117,10 @@ void ArmourEntry::Buy() {
 }
 
 void ArmourEntry::on_frame() {
-    engine::PreferenceStore& store = engine::prefs(world());
-    B = store.get_int(k::kBlueprints);
-    CH = store.get_int(item_->owned_key);
-    if (CH != 0) {
-        show(TXT, false);
-        show(TXT1, false);
-        show(TXT2, true);
-        paint_sprite(BR, palette::kPictureOwned);
-        paint(BT, palette::kButtonDead);
-        return;
-    }
-    const bool money = CASH >= row_->money_price;
-    const bool blueprints = B >= row_->blueprint_price;
-    show(TXT, true);
-    show(TXT1, true);
-    show(TXT2, false);
-    paint_sprite(BR, palette::kPictureNotOwned);
-    colour_text(TXT, money ? palette::kStockCovers : palette::kStockShort);
-    colour_text(TXT1, blueprints ? palette::kStockCovers : palette::kStockShort);
-    paint(BT, money && blueprints ? palette::kButtonLive : palette::kButtonDead);
+    // The money state is the balance as last parsed, at creation or at this entry's own press.
+    paint_look(true, [this] {
+        return std::array{Price{&TXT, CASH >= row_->money_price}, Price{&TXT1, B >= row_->blueprint_price}};
+    });
 }
 
 // ---- registration ----

@@ -60,29 +60,46 @@ const common::catalogue::Item& armour_item(const ArmourRow& row);
 const SmgRow& smg_row(std::string_view entry_class);
 const ArmourRow& armour_row(std::string_view entry_class);
 
-// What the two families share: the ownership test that opens a press of `Buy`.
+// What the two families share: the scene's objects, the ownership test that opens a press of
+// `Buy`, and the per-frame look. The scene fills TXT (the price text, a UI text), TXT2 (the
+// owned label), BT (the button face, a UI image) and BR (the item's picture).
 class StockEntry : public engine::Behaviour {
 public:
     bool CanBuy = false;
     int32_t CH = 0;  // ownership as last read
     int32_t B = 0;   // the blueprint count as last read; after a purchase, the count left
     bool WeBuy = false;
-
-protected:
-    // Steps 1 to 4 of a press: re-read ownership; go on only while this visit may still buy
-    // and the item is not owned, writing 0 into an absent ownership key first.
-    bool may_buy(engine::PreferenceStore& store, const char* owned_key);
-};
-
-// The SMG entry. The scene fills TXT (price text, a UI text), TXT2 (owned label), BT (button
-// face, a UI image) and BR (the item's picture, a UI image).
-class SmgEntry : public StockEntry {
-public:
     engine::Ref<engine::GameObject> TXT;
     engine::Ref<engine::GameObject> TXT2;
     engine::Ref<engine::GameObject> BT;
     engine::Ref<engine::GameObject> BR;
 
+    const common::catalogue::Item& item() const { return *item_; }
+
+protected:
+    explicit StockEntry(const common::catalogue::Item& item) : item_(&item) {}
+
+    // Steps 1 to 4 of a press: re-read ownership; go on only while this visit may still buy
+    // and the item is not owned, writing 0 into an absent ownership key first.
+    bool may_buy(engine::PreferenceStore& store);
+
+    // A price text and whether the stock it names covers it.
+    struct Price {
+        const engine::Ref<engine::GameObject>* text;
+        bool covers;
+    };
+    // The look, after reading the blueprint count and ownership afresh: owned (prices hidden,
+    // label shown, picture white), or every price shown in the colour of its own stock and the
+    // button lit only when all are covered. `prices` is called once the count is read.
+    template <class Prices>
+    void paint_look(bool sprite_picture, Prices prices);
+
+    const common::catalogue::Item* item_;
+};
+
+// The SMG entry: priced in blueprints alone; its picture is a UI image.
+class SmgEntry : public StockEntry {
+public:
     void on_create() override;
     void on_frame() override;
     void Buy();
@@ -90,24 +107,19 @@ public:
     const SmgRow& row() const { return *row_; }
 
 protected:
-    explicit SmgEntry(const SmgRow& row) : row_(&row), item_(&smg_item(row)) {}
+    explicit SmgEntry(const SmgRow& row) : StockEntry(smg_item(row)), row_(&row) {}
 
 private:
     const SmgRow* row_;
-    const common::catalogue::Item* item_;
 };
 
-// The armour entry. The scene fills TXT (money price), TXT1 (blueprint price), TXT2 (owned
-// label), BT (button face, a UI image) and BR (the armour's picture, a sprite).
+// The armour entry: priced in one side's money (TXT) and blueprints (TXT1, a UI text); its
+// picture is a sprite.
 class ArmourEntry : public StockEntry {
 public:
     int32_t CASH = 0;  // the side's balance as last parsed; the display never re-reads it
     std::string A;     // the balance text last read, or last stored
-    engine::Ref<engine::GameObject> TXT;
     engine::Ref<engine::GameObject> TXT1;
-    engine::Ref<engine::GameObject> TXT2;
-    engine::Ref<engine::GameObject> BT;
-    engine::Ref<engine::GameObject> BR;
 
     void on_create() override;
     void on_frame() override;
@@ -116,11 +128,10 @@ public:
     const ArmourRow& row() const { return *row_; }
 
 protected:
-    explicit ArmourEntry(const ArmourRow& row) : row_(&row), item_(&armour_item(row)) {}
+    explicit ArmourEntry(const ArmourRow& row) : StockEntry(armour_item(row)), row_(&row) {}
 
 private:
     const ArmourRow* row_;
-    const common::catalogue::Item* item_;
 };
 
 template <ClassName Name>

@@ -177,7 +177,7 @@ void PlayerHealth::draw_bar(const engine::Ref<engine::UIRect>& bar, float scale)
 }
 
 void PlayerHealth::on_frame() {
-    if (dead_) return;
+    if (gone()) return;
     tar = std::to_string(arm);
     hpn = hp <= 0 ? "0" : std::to_string(hp);
     if (arm <= 0) arm = 0;
@@ -188,7 +188,7 @@ void PlayerHealth::on_frame() {
 }
 
 void PlayerHealth::on_contact(engine::Collider2D& other) {
-    if (dead_) return;
+    if (gone()) return;
     engine::GameObject& shot_object = other.game_object();
     auto shot = shot_object.get_component<ShotScript1>();
     if (!shot.valid()) return;

@@ -112,6 +112,9 @@ public:
     bool dead() const { return dead_; }
 
 private:
+    // Dead, or removed this frame (a level exit takes the soldier away): a soldier that has
+    // left the level can neither be hit nor die, so its coins are banked once, by one of them.
+    bool gone() const { return dead_ || game_object().marked_for_destroy(); }
     void dress(const ArmourRow& row);
     void death();
     void draw_bar(const engine::Ref<engine::UIRect>& bar, float scale);

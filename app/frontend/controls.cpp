@@ -64,28 +64,55 @@ void Controls::pointer_down(PointerId id, Vec2 p) {
         for (engine::GameObject* up = o; up; up = up->parent()) {
             auto b = up->get_component<engine::Button>();
             if (!b.valid()) continue;
+            bool click = false;
             if (pressable(*b)) {
-                if (recorder_) recorder_->press(frame_, up->name());
-                b->press();
+                b->held = true;
+                if (b->acts_while_held()) {
+                    if (recorder_) recorder_->press(frame_, up->name());
+                    b->press();
+                } else {
+                    click = true;
+                }
             }
-            captures_.push_back({id, up->ref(), b, p});
+            captures_.push_back({id, up->ref(), b, p, click});
             return;
         }
         return;
     }
 }
 
-void Controls::pointer_move(PointerId id, Vec2 p) {
-    if (Capture* c = find(id)) c->at = p;
+bool Controls::over(const Capture& c) const {
+    engine::Button* b = c.button.get_if();
+    return b && engine::button_at(world_, c.at).get_if() == b;
 }
 
-void Controls::pointer_up(PointerId id) {
+void Controls::pointer_move(PointerId id, Vec2 p) {
+    Capture* c = find(id);
+    if (!c) return;
+    c->at = p;
+    // A click shows pressed only while the pointer is on its button; dragged off, it will not act.
+    if (c->click)
+        if (engine::Button* b = c->button.get_if()) b->held = over(*c);
+}
+
+void Controls::pointer_up(PointerId id) { let_go(id, false); }
+
+void Controls::let_go(PointerId id, bool cancel) {
     auto it = std::find_if(captures_.begin(), captures_.end(), [id](const Capture& c) { return c.id == id; });
     if (it == captures_.end()) return;
     Capture c = *it;
     captures_.erase(it);
     engine::Button* b = c.button.get_if();
-    if (!b || !pressable(*b) || b->release_bindings.empty()) return;
+    if (!b) return;
+    b->held = false;
+    if (!pressable(*b)) return;
+    if (c.click) {
+        if (cancel || !over(c)) return;
+        if (recorder_) recorder_->press(frame_, b->game_object().name());
+        b->press();
+        return;
+    }
+    if (!b->acts_while_held()) return;
     if (recorder_) recorder_->release(frame_, b->game_object().name());
     b->release();
 }
@@ -112,7 +139,7 @@ void Controls::key(PlayKey k, bool down) {
 }
 
 void Controls::release_all() {
-    while (!captures_.empty()) pointer_up(captures_.front().id);
+    while (!captures_.empty()) let_go(captures_.front().id, true);
     for (auto& [k, held] : held_)
         if (held) key(k, false);
 }

@@ -61,8 +61,13 @@ private:
         engine::Ref<engine::GameObject> object;  // the stick's or the button's object
         engine::Ref<engine::Button> button;      // missing for a stick
         engine::Vec2 at;
+        bool click = false;  // the button acts if the pointer lets go over it
     };
     Capture* find(PointerId id);
+    // A pointer lets go; `cancel` lets go without clicking (the window lost the player).
+    void let_go(PointerId id, bool cancel);
+    // The pointer of a button capture is over that button (not covered, not beside it).
+    bool over(const Capture& c) const;
     void send_key(const std::string& name, int engine_key, bool held);
 
     engine::World& world_;

@@ -22,6 +22,9 @@ namespace {
 using engine::Color;
 using engine::Vec2;
 
+// A button under a finger is drawn a third darker, so the press is seen before it acts.
+Color pressed(Color c) { return {c.r * 0.65f, c.g * 0.65f, c.b * 0.65f, c.a}; }
+
 constexpr int kDiscSize = 128;
 // The largest text size we ask the font for; beyond it a text would not fit any screen.
 constexpr float kMaxTextPixels = 512;
@@ -279,7 +282,9 @@ void Painter::draw_ui(engine::World& world, const CanvasMap& canvas) {
             draw_stick(*o, *stick, canvas);
         } else if (auto img = o->get_component<engine::Image>(); img.valid() && img->enabled()) {
             SDL_Texture* tex = img->sprite.empty() ? nullptr : picture(img->sprite);
-            fill(px, img->color, angle, 0, tex);
+            Color color = img->color;
+            if (auto b = o->get_component<engine::Button>(); b.valid() && b->held) color = pressed(color);
+            fill(px, color, angle, 0, tex);
         }
 
         auto text = o->get_component<engine::Text>();

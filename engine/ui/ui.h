@@ -61,6 +61,12 @@ public:
     std::vector<ButtonBinding> bindings;
     // Run when the pointer lets go of the button (hold buttons: arrows, fire, jump).
     std::vector<ButtonBinding> release_bindings;
+    // A pointer is on the button now, so it is drawn pressed. Set by the front end; not a
+    // scene field.
+    bool held = false;
+    // A hold button acts as the pointer comes down (and again as it lets go); any other acts
+    // when a press is let go over it.
+    bool acts_while_held() const { return !release_bindings.empty(); }
     // A press: queued to the start of the next frame; a non-interactable or switched-off
     // button (or one on an inactive object) does nothing.
     void press();

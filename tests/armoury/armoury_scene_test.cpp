@@ -5,9 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -22,17 +23,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The game executable with `args`; its exit status, and what it printed into `output`.
 int run(const std::string& args, std::string* output = nullptr) {
-    std::string cmd = std::string("'") + GAME_EXE + "' " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int st = ::pclose(p);
-    if (output) *output = out;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    const fs::path printed = fs::temp_directory_path() / ("armoury_scene_run_" + std::to_string(::getpid()) + ".txt");
+    const int status = std::system(("'" + std::string(GAME_EXE) + "' " + args + " > '" + printed.string() + "' 2>&1").c_str());
+    if (output) {
+        std::ifstream in(printed);
+        *output = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::remove(printed);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class ArmouryScene : public ::testing::Test {

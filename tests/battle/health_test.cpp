@@ -370,6 +370,22 @@ TEST_F(HealthTest, DeathThatCannotBankRetriesEveryFrameAndBanksOnceWhenItCan) {
     EXPECT_FALSE(me.valid());
 }
 
+TEST_F(HealthTest, SoldierTakenAwayThisFrameNeitherTakesHitsNorDies) {
+    // The level's exit removed the soldier in this step; a fatal shot after it does nothing.
+    PlayerHealth& h = soldier(3);
+    world().start_scene();
+    h.hp = 1;
+    GameObject& shot = enemy_shot(41);
+    auto shot_ref = shot.ref();
+    frames(1);
+    world().destroy(*soldier_);
+    into_soldier(shot);
+    frames(1);
+    EXPECT_EQ(h.hp, 1);
+    EXPECT_EQ(store().get_string("MONEY"), "2500");
+    EXPECT_FALSE(phon_->active_self());
+}
+
 TEST_F(HealthTest, CoinTextThatDoesNotParseStopsTheBank) {
     PlayerHealth& h = soldier(3, "");
     world().start_scene();

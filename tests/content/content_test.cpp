@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -269,6 +270,100 @@ TEST_F(ContentTest, HostileFilesAreRefusedWithTheFileAndThePlace) {
     Result scene_folder = run("--validate '" + dir.string() + "'");
     EXPECT_EQ(scene_folder.status, 1);
     EXPECT_NE(scene_folder.output.find(" is a folder, not a file"), std::string::npos) << scene_folder.output;
+}
+
+const engine::Value* dumped_object(const engine::Value& dump, const std::string& name) {
+    for (const engine::Value& o : dump.member("objects")->list)
+        if (o.member("name")->text == name) return &o;
+    return nullptr;
+}
+
+// The sandbox as a whole level, over a store the first run has seeded: it is won at its exit
+// and lost to its time limit, and either way the coins reach the store once.
+class SandboxLevel : public ContentTest {
+protected:
+    void SetUp() override {
+        ContentTest::SetUp();
+        auto s = engine::PreferenceStore::open(prefs());
+        s->set_string("MONEY", "2500");
+        s->set_string("MONEY_NATO", "2500");
+        s->set_int("SETTED_ARMOR", 3);
+        s->set_int("SETTED_WP_GUN", 1);
+    }
+    std::string prefs() const { return (dir / "prefs.sqlite").string(); }
+    std::optional<engine::Value> play(const std::string& script) {
+        std::ofstream(dir / "input.json") << script;
+        const std::string dump = (dir / "dump.json").string();
+        Result r = run("--headless --scene sandbox --prefs '" + prefs() + "' --input '" + (dir / "input.json").string() +
+                       "' --dump '" + dump + "'");
+        EXPECT_EQ(r.status, 0) << r.output;
+        std::string error;
+        auto d = engine::parse_json(read_file(dump), error);
+        EXPECT_TRUE(d) << error;
+        return d;
+    }
+    static int coins(const engine::Value& dump, const char* counter) {
+        const engine::Value* f = dumped_fields(dump, counter == std::string("MONEYN") ? "CoinCounter" : "NatoCoinCounter", counter);
+        return f ? std::stoi(f->member("D")->text) : -1;
+    }
+};
+
+TEST_F(SandboxLevel, SoldierTakesTheCoinsReachesTheExitAndBothSidesAreBanked) {
+    // Running right and firing right, through the coins and the enemies to the far end.
+    auto d = play(R"({"seed": 1, "frames": 900, "events": [{"frame": 0, "stick": "MoveStick", "h": 5, "v": 0},
+        {"frame": 0, "stick": "AimStick", "h": 5, "v": 0}]})");
+    ASSERT_TRUE(d);
+    const int ussr = coins(*d, "MONEYN"), nato = coins(*d, "NT_MONEYN");
+    EXPECT_GT(ussr, 0);
+    EXPECT_EQ(dumped_object(*d, "Soldier"), nullptr);  // removed at the exit
+    ASSERT_NE(dumped_object(*d, "CompletePanel"), nullptr);
+    EXPECT_TRUE(dumped_object(*d, "CompletePanel")->member("active")->boolean);
+    auto s = engine::PreferenceStore::open(prefs());
+    EXPECT_EQ(s->get_int("1"), 1);
+    EXPECT_EQ(s->get_string("MONEY"), std::to_string(2500 + ussr));
+    EXPECT_EQ(s->get_string("MONEY_NATO"), std::to_string(2500 + nato));
+}
+
+TEST_F(SandboxLevel, SoldierWhoStaysDiesAndTheUssrCoinsAreBankedOnce) {
+    // Quarter-second display frames: a short run towards the coins, then the soldier
+    // stands in the enemies' fire until it falls (to their shots or to the minute the level
+    // allows), and the run goes on long after.
+    auto d = play(R"({"seed": 1, "dt": 0.25, "frames": 320, "events": [
+        {"frame": 0, "stick": "MoveStick", "h": 5, "v": 0}, {"frame": 7, "stick": "MoveStick", "h": 0, "v": 0}]})");
+    ASSERT_TRUE(d);
+    const int ussr = coins(*d, "MONEYN");
+    ASSERT_GE(ussr, 0);
+    EXPECT_EQ(dumped_object(*d, "Soldier"), nullptr);
+    EXPECT_TRUE(dumped_object(*d, "DeathPanel")->member("active")->boolean);
+    EXPECT_FALSE(dumped_object(*d, "CompletePanel")->member("active")->boolean);
+    EXPECT_FALSE(dumped_fields(*d, "DeathNextButton", "Button")->member("interactable")->boolean);
+    EXPECT_EQ(dumped_fields(*d, "TimeLimit", "die")->member("D")->text, "0");
+    auto s = engine::PreferenceStore::open(prefs());
+    EXPECT_EQ(s->get_string("MONEY"), std::to_string(2500 + ussr));
+    EXPECT_EQ(s->get_string("MONEY_NATO"), "2500");
+    EXPECT_FALSE(s->has("1"));
+}
+
+TEST_F(ContentTest, OlderControllersSceneRunsOnItsButtonsAndKeys) {
+    std::ofstream(dir / "input.json") << R"({"scene": "controllers", "frames": 60, "events": [
+        {"frame": 0, "press": "LeftButton"}, {"frame": 20, "release": "LeftButton"},
+        {"frame": 30, "key": "Right", "held": true}, {"frame": 40, "key": "Right", "held": false}]})";
+    const std::string dump = (dir / "dump.json").string();
+    Result r = run("--headless --prefs :memory: --input '" + (dir / "input.json").string() + "' --dump '" + dump + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::string error;
+    auto d = engine::parse_json(read_file(dump), error);
+    ASSERT_TRUE(d) << error;
+    const engine::Value* runner = dumped_object(*d, "Runner");
+    ASSERT_NE(runner, nullptr);
+    EXPECT_EQ(runner->member("scale")->list[0].number, -4);  // the left button turned it; the key did not
+    EXPECT_EQ(dumped_fields(*d, "RunnerWeapon", "WeaponScript")->member("PP")->number, -1);
+    EXPECT_LT(dumped_object(*d, "Drifter")->member("position")->list[0].number, 200 + 60);
+    EXPECT_GT(dumped_object(*d, "Drifter")->member("position")->list[0].number, 200);
+    std::string log;
+    for (const auto& l : d->member("log")->list) log += l.text + "\n";
+    EXPECT_NE(log.find("MoveLeft"), std::string::npos) << log;
+    EXPECT_NE(log.find("moving right"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -187,6 +187,25 @@ TEST_F(DrawTest, TextAndImagesDrawOverTheWorldOnTheCanvas) {
     EXPECT_RGB(p, 960 + 300 + 310, 540, kRed);
 }
 
+TEST_F(DrawTest, AHeldButtonIsDrawnDarker) {
+    add_camera();
+    GameObject& canvas = world.create_object("Canvas");
+    canvas.add_component<engine::UIRect>().size = {1280, 720};
+    GameObject& face = world.create_object("Button", &canvas);
+    face.add_component<engine::UIRect>().size = {200, 100};
+    face.add_component<engine::Image>().color = Color{1, 1, 1, 1};
+    auto& button = face.add_component<engine::Button>();
+
+    Picture up = shoot(1280, 720);
+    EXPECT_RGB(up, 640, 360, (Rgb{255, 255, 255}));
+    button.held = true;
+    Picture down = shoot(1280, 720);
+    Rgb c = down.at(640, 360);
+    EXPECT_LT(c.r, 200);
+    EXPECT_EQ(c.r, c.g);
+    EXPECT_EQ(c.g, c.b);
+}
+
 TEST_F(DrawTest, UnusableSizesAreRefused) {
     std::string error;
     for (auto [w, h] : {std::pair{0, 720}, {1280, -1}, {100000, 100}}) {

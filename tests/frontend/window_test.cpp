@@ -289,6 +289,71 @@ TEST_F(WindowTest, AClickCallsTheButtonsOperationOnceAndOnlyWhereItCan) {
     }
 }
 
+TEST_F(WindowTest, AButtonActsWhenLetGoOverItAndLooksPressedWhileHeld) {
+    engine::Button& b = add_button("Play", {0, 0});
+    open();
+    struct Case {
+        const char* what;
+        std::vector<Vec2> drag;  // where the pointer goes between coming down on the button and letting go
+        int calls;
+    };
+    const Case cases[] = {
+        {"let go where it came down", {}, 1},
+        {"dragged within the button", {{60, 20}}, 1},
+        {"dragged off: cancelled", {{0, 200}}, 0},
+        {"dragged off and back on", {{0, 200}, {10, 0}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clicks->count = 0;
+        mouse(SDL_MOUSEBUTTONDOWN, {0, 0});
+        step();
+        step();
+        EXPECT_EQ(clicks->count, 0) << "nothing acts while the button is held";
+        EXPECT_TRUE(b.held);
+        Vec2 at{0, 0};
+        for (Vec2 p : c.drag) {
+            mouse(SDL_MOUSEMOTION, p);
+            step();
+            at = p;
+        }
+        EXPECT_EQ(b.held, engine::button_at(world, at).get_if() == &b) << "pressed look only while on it";
+        mouse(SDL_MOUSEBUTTONUP, at);
+        step();
+        step();
+        EXPECT_FALSE(b.held);
+        EXPECT_EQ(clicks->count, c.calls);
+    }
+
+    // A finger is the same, and each finger's press is its own.
+    clicks->count = 0;
+    finger(SDL_FINGERDOWN, 3, {0, 0});
+    step();
+    EXPECT_EQ(clicks->count, 0);
+    finger(SDL_FINGERUP, 3, {0, 0});
+    step();
+    step();
+    EXPECT_EQ(clicks->count, 1);
+}
+
+TEST_F(WindowTest, LosingTheWindowLetsGoWithoutClicking) {
+    engine::Button& b = add_button("Menu", {0, 0});
+    open();
+    mouse(SDL_MOUSEBUTTONDOWN, {0, 0});
+    step();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    e.window.windowID = SDL_GetWindowID(window->sdl_window());
+    SDL_PushEvent(&e);
+    step();
+    mouse(SDL_MOUSEBUTTONUP, {0, 0});
+    step();
+    step();
+    EXPECT_FALSE(b.held);
+    EXPECT_EQ(clicks->count, 0);
+}
+
 TEST_F(WindowTest, AHoldButtonHearsItsRelease) {
     engine::Button& b = add_button("Fire", {0, 0});
     b.release_bindings.push_back({clicks->game_object().ref(), "Clicks", "let_go", std::nullopt});
