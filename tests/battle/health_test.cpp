@@ -90,6 +90,15 @@ protected:
         return s;
     }
     void into_soldier(GameObject& shot) { shot.transform().set_position({0, 0, -6}); }
+    // One shot of 41 fired into the soldier: created, then moved in for the next step.
+    engine::Ref<GameObject> shoot_soldier() {
+        GameObject& shot = enemy_shot(41);
+        auto ref = shot.ref();
+        frames(1);
+        into_soldier(shot);
+        frames(1);
+        return ref;
+    }
 
     int effects() const {
         int n = 0;
@@ -205,11 +214,7 @@ TEST_F(HealthTest, ArmPiecesTakeScaleTurnAndMoveOfTheirArmour) {
 TEST_F(HealthTest, EnemyShotsCostHitPointsAndWearTheArmour) {
     PlayerHealth& h = soldier(3);
     world().start_scene();
-    GameObject& shot = enemy_shot(41);
-    auto shot_ref = shot.ref();
-    frames(1);
-    into_soldier(shot);
-    frames(1);
+    auto shot_ref = shoot_soldier();
     EXPECT_EQ(h.hp, 979);
     EXPECT_EQ(h.arm, 959);
     EXPECT_FLOAT_EQ(hp_bar(h), 0.979f);
@@ -273,11 +278,7 @@ TEST_F(HealthTest, ShotsThatCannotHurt) {
     // No armour row and no scene value: the hit sounds, then fails at the hit points.
     PlayerHealth& bare = soldier(0);
     world().start_scene();
-    GameObject& s2 = enemy_shot(41);
-    auto r2 = s2.ref();
-    frames(1);
-    into_soldier(s2);
-    frames(1);
+    auto r2 = shoot_soldier();
     EXPECT_EQ(bare.hp, 1000);
     EXPECT_TRUE(hits_played());
     EXPECT_TRUE(r2.valid());
@@ -287,11 +288,7 @@ TEST_F(HealthTest, ShotsThatCannotHurt) {
     // No audio source: the hit ends at its first step, nothing is taken and the shot flies on.
     PlayerHealth& silent = soldier(3, "350", 40, /*audio=*/false);
     world().start_scene();
-    GameObject& s3 = enemy_shot(41);
-    auto r3 = s3.ref();
-    frames(1);
-    into_soldier(s3);
-    frames(1);
+    auto r3 = shoot_soldier();
     EXPECT_EQ(silent.hp, 1000);
     EXPECT_EQ(silent.arm, 1000);
     EXPECT_TRUE(r3.valid());
