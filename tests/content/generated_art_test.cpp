@@ -3,7 +3,6 @@
 // the size the scene gave that sprite (a picture's own size wins over the renderer's).
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,30 +21,19 @@
 #include "engine/core/value.h"
 #include "engine/render/pictures.h"
 #include "engine/scene/json.h"
+#include "run_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int run(const std::string& exe, const std::string& args, std::string* output = nullptr) {
-    std::string cmd = "'" + exe + "' " + args + " 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int st = ::pclose(p);
-    if (output) *output = out;
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+int run(const std::string& exe, const std::string& args, std::string* output) {
+    game_test::Run r = game_test::run_program(exe, args);
+    *output = r.output;
+    return r.status;
 }
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read_file(const fs::path& p) { return game_test::read_file(p.string()); }
 
 const fs::path kContent = fs::path(GAME_SOURCE_DIR) / "content";
 
