@@ -222,7 +222,7 @@ private:
                 // The object keeps the name it would have had in the piece.
                 std::string own = lid->text;
                 lid->text = i == 0 ? id : rename.at(own);
-                if (!o.member("name")) o.map.emplace_back("name", Value::of_string(i == 0 ? id : own));
+                if (!o.member("name")) o.map.emplace_back("name", Value::of_string(i == 0 ? id : id + "_" + own));
             } else if (i == 0) {
                 o.map.emplace_back("id", Value::of_string(id));
             }

@@ -8,7 +8,9 @@
 // The expansion runs over the parsed document before the loader builds anything: each instance
 // becomes the piece's objects, with the piece's ids renamed "<instance id>/<id>" (the piece's
 // first object, its root, takes the instance's id, so the scene refers to the instance by that
-// id) and every reference and parent inside the piece resolved within that instance. A piece
+// id; an object the piece leaves unnamed is named "<instance id>_<id>", so each instance's objects
+// have names of their own) and every reference and parent inside the piece resolved within that
+// instance. A piece
 // names the objects it needs from outside in "outside": ["camera", ...]; each instance binds
 // every one of them to an id of the scene (or null). What the loader then refuses is named
 // through the piece: "objects[3]: piece soldier.json: objects[2].components[1].speed".

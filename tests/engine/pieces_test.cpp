@@ -98,9 +98,9 @@ TEST(Pieces, InstancesExpandWithTheirOwnIdsAndTheSceneReachesTheRoot) {
     EXPECT_FLOAT_EQ(player->transform().local_position().x, 5);
     EXPECT_FLOAT_EQ(player->transform().local_scale().x, 2);
     EXPECT_EQ(player->tag(), "Player");
-    // Each gun keeps its name, hangs from its own instance and aims at its own root.
-    GameObject* gun1 = named(*w, "gun", 0);
-    GameObject* gun2 = named(*w, "gun", 1);
+    // Each gun is named after its instance, hangs from its own instance and aims at its own root.
+    GameObject* gun1 = named(*w, "player_gun");
+    GameObject* gun2 = named(*w, "other_gun");
     ASSERT_TRUE(gun1 && gun2);
     EXPECT_EQ(gun1->parent(), player);
     EXPECT_EQ(gun2->parent(), rival);
@@ -139,8 +139,8 @@ TEST(Pieces, PiecesNestAndTemplatesComeAlong) {
     EXPECT_EQ(lead->parent(), squad);
     EXPECT_FALSE(second->active_self());
     EXPECT_EQ(lead->get_component<PieceProbe>()->follow.get_if(), named(*w, "c"));
-    GameObject* lead_gun = named(*w, "gun", 0);
-    GameObject* second_gun = named(*w, "gun", 1);
+    GameObject* lead_gun = named(*w, "lead_gun");
+    GameObject* second_gun = named(*w, "second_gun");
     EXPECT_EQ(second->get_component<PieceProbe>()->follow.get_if(), lead_gun);
     EXPECT_FLOAT_EQ(second_gun->get_component<PieceProbe>()->speed, 7);
     GameObject* shell = named(*w, "probe")->get_component<PieceProbe>()->target.get_if();
