@@ -2,7 +2,8 @@
 // tables below, one row per picture family member. A gun row is drawn twice: once as the
 // soldier's sprite (gun_NAME, 300 x 80 pixels = 3 x 0.8 world units, muzzle to the right) and
 // once as the HUD's picture (hud_NAME, 240 x 90, the same drawing fitted with a margin). The
-// armour pieces (armour_piece_N, 300 x 300) and the crates (100 x 100) follow the same pattern.
+// armour pieces (armour_piece_N, 300 x 300), the crates (100 x 100) and the campaign screens'
+// buttons, panels and map tiles follow the same pattern.
 //
 // The front end multiplies every picture by its sprite's or image's colour, so the drawings are
 // in light tones with darker lines: a scene's colour then gives the hue.
@@ -289,6 +290,49 @@ void draw_crate(Svg& s, bool open) {
     s.rect(6, top, 10, 92 - top, kDark).rect(84, top, 10, 92 - top, kDark);
 }
 
+// ---- the campaign screens' buttons, panels and map tiles ----
+
+// A UI image is stretched over its rectangle, so each is drawn at its usual size; the scene's
+// colour gives the face its hue.
+enum class Face { Button, Panel, Tile, Wheel, Landscape };
+
+struct UiRow {
+    const char* name;
+    int w, h;
+    Face face;
+};
+
+constexpr UiRow kUi[] = {
+    {"button", 200, 60, Face::Button},          {"panel", 480, 360, Face::Panel},
+    {"map_tile", 88, 66, Face::Tile},           {"loading_wheel", 90, 90, Face::Wheel},
+    {"campaign_picture", 110, 76, Face::Landscape},
+};
+
+void draw_ui(Svg& s, const UiRow& u) {
+    const int w = u.w, h = u.h;
+    switch (u.face) {
+        case Face::Button:
+        case Face::Tile:
+            s.rect(1, 1, w - 2, h - 2, "#ffffff", 8);
+            s.rect(5, h - 12, w - 10, 7, "#cccccc", 3);  // the shaded lower lip
+            break;
+        case Face::Panel:
+            s.rect(2, 2, w - 4, h - 4, "#ffffff", 12).rect(12, 12, w - 24, h - 24, "#e6e6e6", 8);
+            for (int x : {22, w - 22})
+                for (int y : {22, h - 22}) s.circle(x, y, 4, "#b4b4b4");
+            break;
+        case Face::Wheel:
+            s.circle(w / 2, h / 2, w / 2 - 2, "#ffffff").circle(w / 2, h / 2, w / 6, "#b4b4b4");
+            s.line(w / 2, 8, w / 2, h - 8, 6).line(8, h / 2, w - 8, h / 2, 6);
+            break;
+        case Face::Landscape:
+            s.rect(1, 1, w - 2, h - 2, "#dde8f0", 4);
+            s.poly({2, h - 20, 30, 24, 52, 44, 76, 16, w - 2, h - 24, w - 2, h - 2, 2, h - 2}, "#b8c8a8");
+            s.circle(w - 22, 18, 8, "#ffffff");
+            break;
+    }
+}
+
 // ---- the catalogue ----
 
 struct Picture {
@@ -322,6 +366,12 @@ std::vector<Picture> catalogue() {
         out.push_back({open ? "crate_open" : "crate_closed", [open] {
                            Svg s(100, 100);
                            draw_crate(s, open);
+                           return s.text();
+                       }});
+    for (const UiRow& u : kUi)
+        out.push_back({u.name, [&u] {
+                           Svg s(u.w, u.h);
+                           draw_ui(s, u);
                            return s.text();
                        }});
     return out;
