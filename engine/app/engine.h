@@ -37,7 +37,8 @@ public:
     PreferenceStore& store();
     SceneManager& scenes();
     AdsService& ads();
-    // What opening the store had to say (a damaged file kept aside), or "".
+    // What opening the store had to say (a damaged file kept aside, rows that cannot be read),
+    // one line each, or "". Each line is in the debug log too.
     const std::string& store_notice() const;
 
     struct Impl;

@@ -17,6 +17,7 @@
 #include "armoury/blueprint_entries.h"
 #include "armoury/rifle_entries.h"
 #include "engine/scene/json.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 
 namespace {
@@ -170,6 +171,34 @@ TEST_F(ArmouryScene, AHeadlessRunBuysTheNextRifleWithBankedCoins) {
     const engine::Value reloaded = play("--frames 2 --prefs '" + prefs + "'");
     const Dumped again = index(reloaded);
     EXPECT_EQ(component(*again.by_type.at("BUYAKS74").front(), "BUYAKS74")->member("w")->number, 1);
+}
+
+TEST_F(ArmouryScene, TheLevelCompletePanelLeadsToTheArmoury) {
+    const int armoury = engine::BuildList::read(std::string(GAME_SOURCE_DIR) + "/content").index_of("armoury");
+    ASSERT_GE(armoury, 0);
+    const std::string dump_file = (dir / "sandbox.json").string();
+    std::string out;
+    ASSERT_EQ(run("--headless --scene sandbox --frames 1 --prefs :memory: --dump '" + dump_file + "'", &out), 0) << out;
+    std::ifstream in(dump_file);
+    std::string error;
+    auto dump = engine::parse_json(std::string(std::istreambuf_iterator<char>(in), {}), error);
+    ASSERT_TRUE(dump) << error;
+    int found = 0;
+    for (const engine::Value& o : dump->member("objects")->list) {
+        const engine::Value* button = component(o, "Button");
+        if (!button) continue;
+        for (const engine::Value& b : button->member("bindings")->list) {
+            const engine::Value* arg = b.member("argument");
+            if (b.member("class")->text != "TOINV" || b.member("operation")->text != "LoadScene" || !arg ||
+                arg->number != armoury)
+                continue;
+            ++found;
+            // Shown with the level-complete panel, by the exit; hidden while the level is played.
+            EXPECT_EQ(o.member("parent")->text, "CompletePanel");
+            EXPECT_FALSE(o.member("active_in_scene")->boolean);
+        }
+    }
+    EXPECT_EQ(found, 1);
 }
 
 }  // namespace

@@ -90,6 +90,15 @@ protected:
         return s;
     }
     void into_soldier(GameObject& shot) { shot.transform().set_position({0, 0, -6}); }
+    // One shot of 41 fired into the soldier: created, then moved in for the next step.
+    engine::Ref<GameObject> shoot_soldier() {
+        GameObject& shot = enemy_shot(41);
+        auto ref = shot.ref();
+        frames(1);
+        into_soldier(shot);
+        frames(1);
+        return ref;
+    }
 
     int effects() const {
         int n = 0;
@@ -205,11 +214,7 @@ TEST_F(HealthTest, ArmPiecesTakeScaleTurnAndMoveOfTheirArmour) {
 TEST_F(HealthTest, EnemyShotsCostHitPointsAndWearTheArmour) {
     PlayerHealth& h = soldier(3);
     world().start_scene();
-    GameObject& shot = enemy_shot(41);
-    auto shot_ref = shot.ref();
-    frames(1);
-    into_soldier(shot);
-    frames(1);
+    auto shot_ref = shoot_soldier();
     EXPECT_EQ(h.hp, 979);
     EXPECT_EQ(h.arm, 959);
     EXPECT_FLOAT_EQ(hp_bar(h), 0.979f);
@@ -242,9 +247,10 @@ TEST_F(HealthTest, HitsToDeathWithFullAndWithoutArmour) {
         PlayerHealth& h = soldier(3);
         world().start_scene();
         if (!armour) h.arm = 0;
+        auto alive = h.self_ref(&h);  // gone with the soldier once the death has run
         int hits = 0;
-        while (!h.dead() && hits < 100) {
-            h.Damage(41);
+        while (alive.valid() && hits < 100) {
+            alive->Damage(41);
             ++hits;
             frames(1);
         }
@@ -273,11 +279,7 @@ TEST_F(HealthTest, ShotsThatCannotHurt) {
     // No armour row and no scene value: the hit sounds, then fails at the hit points.
     PlayerHealth& bare = soldier(0);
     world().start_scene();
-    GameObject& s2 = enemy_shot(41);
-    auto r2 = s2.ref();
-    frames(1);
-    into_soldier(s2);
-    frames(1);
+    auto r2 = shoot_soldier();
     EXPECT_EQ(bare.hp, 1000);
     EXPECT_TRUE(hits_played());
     EXPECT_TRUE(r2.valid());
@@ -287,11 +289,7 @@ TEST_F(HealthTest, ShotsThatCannotHurt) {
     // No audio source: the hit ends at its first step, nothing is taken and the shot flies on.
     PlayerHealth& silent = soldier(3, "350", 40, /*audio=*/false);
     world().start_scene();
-    GameObject& s3 = enemy_shot(41);
-    auto r3 = s3.ref();
-    frames(1);
-    into_soldier(s3);
-    frames(1);
+    auto r3 = shoot_soldier();
     EXPECT_EQ(silent.hp, 1000);
     EXPECT_EQ(silent.arm, 1000);
     EXPECT_TRUE(r3.valid());
@@ -308,10 +306,16 @@ TEST_F(HealthTest, FrameCheckClampsAndNoticesDeath) {
     EXPECT_FLOAT_EQ(hp_bar(h), 1.0f);
     EXPECT_EQ(h.tar, "1000");
 
-    h.hp = -100;  // the level's time limit
+    // The level's time limit; a balance that cannot be read keeps the soldier up to be seen.
+    store().set_string("MONEY", "none");
+    h.hp = -100;
     frames(1);
     EXPECT_EQ(h.hpn, "0");
-    EXPECT_TRUE(h.dead());
+    EXPECT_TRUE(phon_->active_self());
+    store().set_string("MONEY", "2500");
+    auto me = soldier_->ref();
+    frames(1);
+    EXPECT_FALSE(me.valid());
     EXPECT_EQ(store().get_string("MONEY"), "2850");
 }
 
@@ -320,6 +324,7 @@ TEST_F(HealthTest, DeathShowsTheScreenBanksTheUssrCoinsOnceAndRemovesTheSoldier)
     world().start_scene();
     auto me = soldier_->ref();
     auto prik = h.prik;
+    auto hp_bar_object = h.hpround;
     h.hp = 1;
     GameObject& first = enemy_shot(41);
     GameObject& second = enemy_shot(41, -2100);
@@ -330,16 +335,12 @@ TEST_F(HealthTest, DeathShowsTheScreenBanksTheUssrCoinsOnceAndRemovesTheSoldier)
     frames(1);
     EXPECT_EQ(store().get_string("MONEY"), "2850");
     EXPECT_EQ(store().get_string("MONEY_NATO"), "2500");
-    EXPECT_EQ(h.HU, "350");
-    EXPECT_EQ(h.HU1, "2850");
-    EXPECT_EQ(h.HU2, 2850);
-    EXPECT_EQ(h.HU3, 350);
     for (GameObject* o : {phon_, exit_, next_, res_, retry_}) EXPECT_TRUE(o->active_self()) << o->name();
     EXPECT_FALSE(next_->get_component<engine::Button>()->interactable);
     engine::Color tint = next_->get_component<engine::Image>()->color;
     EXPECT_FLOAT_EQ(tint.r * 255, 104);
     EXPECT_FLOAT_EQ(tint.g * 255, 31);
-    EXPECT_EQ(hp_bar(h), 0);
+    EXPECT_EQ(hp_bar_object->transform().local_scale().x, 0);
     EXPECT_FALSE(me.valid());
     EXPECT_FALSE(prik.valid());
     EXPECT_TRUE(second_ref.valid());  // the second shot found the player dead
@@ -364,6 +365,10 @@ TEST_F(HealthTest, DeathThatCannotBankRetriesEveryFrameAndBanksOnceWhenItCan) {
     frames(3);
     EXPECT_EQ(store().get_string("MONEY"), "2850");
     EXPECT_TRUE(me.valid());
+    EXPECT_EQ(h.HU, "350");
+    EXPECT_EQ(h.HU1, "2850");
+    EXPECT_EQ(h.HU2, 2850);
+    EXPECT_EQ(h.HU3, 350);
     h.prik = world().create_object("prik2").ref();
     frames(1);
     EXPECT_EQ(store().get_string("MONEY"), "2850");
@@ -381,7 +386,7 @@ TEST_F(HealthTest, SoldierTakenAwayThisFrameNeitherTakesHitsNorDies) {
     world().destroy(*soldier_);
     into_soldier(shot);
     frames(1);
-    EXPECT_EQ(h.hp, 1);
+    EXPECT_TRUE(shot_ref.valid());  // not taken: it flies on
     EXPECT_EQ(store().get_string("MONEY"), "2500");
     EXPECT_FALSE(phon_->active_self());
 }

@@ -131,40 +131,62 @@ const engine::Value* dumped_fields(const engine::Value& dump, const std::string&
     return nullptr;
 }
 
-// From the menu into the armoury, a weapon and an armour chosen on the USSR side's cards, back
-// and into a level: the soldier wears that armour and fires that weapon.
+// From the menu into the armoury, a weapon and an armour chosen on the USSR side's cards (the
+// rifle bought first with money banked earlier), back and into a level: the soldier wears that
+// armour and fires that weapon.
 TEST_F(ContentTest, LoadoutChosenInTheArmouryIsCarriedIntoTheLevel) {
-    const std::string prefs = (dir / "prefs.sqlite").string();
-    const std::string dump = (dir / "dump.json").string();
-    Result r = run("--headless --prefs '" + prefs + "' --input '" + content + "/input/armoury_loadout.json' --dump '" +
-                   dump + "'");
-    ASSERT_EQ(r.status, 0) << r.output;
-    std::string error;
-    auto d = engine::parse_json(read_file(dump), error);
-    ASSERT_TRUE(d) << error;
-    EXPECT_EQ(d->member("scene")->text, "sandbox");
-    EXPECT_TRUE(d->member("log")->list.empty()) << r.output;
-    {
-        auto s = engine::PreferenceStore::open(prefs);
-        EXPECT_EQ(s->get_int("SETTED_WP_GUN"), 18);  // VSK96
-        EXPECT_EQ(s->get_int("SETTED_NATO_GUN"), 1);
-        EXPECT_EQ(s->get_int("SETTED_ARMOR"), 6);  // EKZ10
+    std::ofstream(dir / "buy_akm.json") << R"({"seed": 1, "dt": 0.02, "frames": 90, "events": [
+        {"frame": 2, "press": "ArmouryButton"}, {"frame": 10, "press": "ToUssrButton"},
+        {"frame": 15, "press": "BUYAKMButton"}, {"frame": 17, "press": "AKM Button"},
+        {"frame": 18, "press": "EKZ10 Button"}, {"frame": 25, "press": "BackToMenuButton"},
+        {"frame": 30, "press": "PlayButton"}, {"frame": 50, "stick": "AimStick", "h": 5, "v": 0}]})";
+    struct Road {
+        std::string script;
+        int32_t weapon, spread, magazine;
+        const char* money_after;
+    };
+    const Road roads[] = {
+        {content + "/input/armoury_loadout.json", 18, 35, 20, "20000"},  // VSK96, owned from the start
+        {(dir / "buy_akm.json").string(), 7, 7, 30, "8000"},             // AKM, bought for 12000
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.script);
+        const std::string prefs = (dir / "prefs.sqlite").string();
+        const std::string dump = (dir / "dump.json").string();
+        fs::remove(prefs);
+        Result r = run("--headless --frames 3 --prefs '" + prefs + "'");  // the first run's defaults
+        ASSERT_EQ(r.status, 0) << r.output;
+        engine::PreferenceStore::open(prefs)->set_string("MONEY", "20000");  // banked in earlier levels
+        r = run("--headless --prefs '" + prefs + "' --input '" + road.script + "' --dump '" + dump + "'");
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::string error;
+        auto d = engine::parse_json(read_file(dump), error);
+        ASSERT_TRUE(d) << error;
+        EXPECT_EQ(d->member("scene")->text, "sandbox");
+        EXPECT_TRUE(d->member("log")->list.empty()) << r.output;
+        {
+            auto s = engine::PreferenceStore::open(prefs);
+            EXPECT_EQ(s->get_int("SETTED_WP_GUN"), road.weapon);
+            EXPECT_EQ(s->get_int("SETTED_NATO_GUN"), 1);
+            EXPECT_EQ(s->get_int("SETTED_ARMOR"), 6);  // EKZ10
+            EXPECT_EQ(s->get_string("MONEY"), road.money_after);
+        }
+        const engine::Value* weapon = dumped_fields(*d, "Weapon", "WeaponScript");
+        ASSERT_NE(weapon, nullptr);
+        EXPECT_EQ(weapon->member("ID")->number, road.weapon);
+        EXPECT_LT(weapon->member("AMMO")->number, road.magazine);  // shots taken from its magazine
+        int shots = 0;
+        for (const auto& o : d->member("objects")->list)
+            for (const auto& c : o.member("components")->list)
+                if (c.member("type")->text == "MoveScript") {
+                    ++shots;
+                    EXPECT_EQ(c.member("fields")->member("gunid")->number, road.spread);
+                }
+        EXPECT_GT(shots, 0);
+        const engine::Value* soldier = dumped_fields(*d, "Soldier", "bl_ControllerExampleRUN");
+        ASSERT_NE(soldier, nullptr);
+        EXPECT_EQ(soldier->member("A_ID")->number, 6);
     }
-    const engine::Value* weapon = dumped_fields(*d, "Weapon", "WeaponScript");
-    ASSERT_NE(weapon, nullptr);
-    EXPECT_EQ(weapon->member("ID")->number, 18);
-    EXPECT_LT(weapon->member("AMMO")->number, 20);  // shots taken from VSK96's magazine of 20
-    int shots = 0;
-    for (const auto& o : d->member("objects")->list)
-        for (const auto& c : o.member("components")->list)
-            if (c.member("type")->text == "MoveScript") {
-                ++shots;
-                EXPECT_EQ(c.member("fields")->member("gunid")->number, 35);  // VSK96's spread
-            }
-    EXPECT_GT(shots, 0);
-    const engine::Value* soldier = dumped_fields(*d, "Soldier", "bl_ControllerExampleRUN");
-    ASSERT_NE(soldier, nullptr);
-    EXPECT_EQ(soldier->member("A_ID")->number, 6);
 }
 
 TEST_F(ContentTest, RefusedStartIsAnErrorWithAMessage) {

@@ -154,8 +154,13 @@ TEST_F(ReplayTest, ARecordedSessionReplaysHeadlessToTheSameState) {
     EXPECT_EQ(presses, 1);
     EXPECT_GE(sticks, 6);
     EXPECT_EQ(keys, 2);
-    // The session did something worth replaying.
-    EXPECT_NE(eng->world().find_by_name("Soldier")->transform().position().x, start_x);
+    // The session did something worth replaying. (On a slow machine the window's frames are
+    // long, so the sandbox's enemies may have shot the soldier by now: that state must replay
+    // too.)
+    if (auto soldier = eng->world().find_by_name("Soldier"); soldier.valid())
+        EXPECT_NE(soldier->transform().position().x, start_x);
+    else
+        EXPECT_GT(eng->world().game_time(), 0.5);
     const std::string here = engine::to_json(engine::dump_world(eng->world(), &eng->scenes()), 2) + "\n";
 
     const std::string replay = dir.file("replay.json");
