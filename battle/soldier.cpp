@@ -52,6 +52,12 @@ void request_playback(const engine::Ref<engine::AudioSource>& source) {
     source->game_object().get_component<engine::AudioSource>()->play();
 }
 
+// A step request while that source still sounds its clip lets the step play on: asked every
+// frame, a restart would stutter.
+void request_step(const engine::Ref<engine::AudioSource>& source) {
+    source->game_object().get_component<engine::AudioSource>()->play_unless_playing();
+}
+
 }  // namespace
 
 ArmourSpeed armour_speed(int32_t armour_id) {
@@ -175,7 +181,7 @@ void bl_ControllerExampleRUN::on_frame() {
             band_source(*band)->set_enabled(true);
             for (int b = 0; b < static_cast<int>(kStepBands.size()); ++b)
                 if (b != *band) band_source(b)->set_enabled(false);
-            request_playback(band_source(*band));
+            request_step(band_source(*band));
         }
     }
 

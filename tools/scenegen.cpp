@@ -62,7 +62,12 @@ Value binding(const std::string& target, const std::string& cls, const std::stri
 }
 Value button(std::vector<Value> bindings) { return component("Button", {{"bindings", Value::of_list(std::move(bindings))}}); }
 Value rect(double w, double h) { return component("UIRect", {{"size", nums({w, h})}}); }
-Value image(Value c) { return component("Image", {{"color", std::move(c)}}); }
+// A UI image of a colour, over a picture drawn by tools/artgen (none: a plain rectangle).
+Value image(Value c, const std::string& picture = "") {
+    Members m{{"color", std::move(c)}};
+    if (!picture.empty()) m.emplace_back("sprite", str(picture));
+    return component("Image", std::move(m));
+}
 Value text(const std::string& s, int size, Value c = colour(1, 1, 1)) {
     return component("Text", {{"text", str(s)}, {"fontSize", num(size)}, {"color", std::move(c)}});
 }
@@ -85,7 +90,7 @@ public:
     // A UI button with a centred label.
     void add_button(const std::string& id, const std::string& name, const std::string& parent, const std::string& label,
                     Value position, double w, double h, Value face, std::vector<Value> bindings, std::vector<Value> extra = {}) {
-        std::vector<Value> comps{rect(w, h), image(std::move(face)), button(std::move(bindings))};
+        std::vector<Value> comps{rect(w, h), image(std::move(face), w < 100 ? "map_tile" : "button"), button(std::move(bindings))};
         for (auto& e : extra) comps.push_back(std::move(e));
         add(id, name, parent, std::move(comps), std::move(position));
         add(id + "_label", name + "Label", id, {rect(w, h), text(label, h >= 70 ? 30 : 22)});
@@ -125,7 +130,7 @@ void frame_scene(Scene& s, const std::string& title, Value background) {
 void info_panel(Scene& s, const std::string& page1, const std::string& page2) {
     s.add_button("info_button", "InfoButton", "canvas", "INFO", nums({560, 320}), 120, 50, kButtonFace,
                  {binding("info_button", "INFO1", "Show")}, {component("INFO1", {{"INFO", id_ref("info")}})});
-    s.add("info", "InfoPanel", "canvas", {rect(760, 420), image(kPanel)}, nums({0, 0}), false);
+    s.add("info", "InfoPanel", "canvas", {rect(760, 420), image(kPanel, "panel")}, nums({0, 0}), false);
     s.add("info_page1", "InfoPage1", "info", {rect(700, 300), text(page1, 24)}, nums({0, 40}));
     s.add("info_page2", "InfoPage2", "info", {rect(700, 300), text(page2, 24)}, nums({0, 40}), false);
     s.add_button("info_next", "InfoNextButton", "info", "PAGE", nums({-150, -160}), 200, 60, kButtonFace,
@@ -138,7 +143,7 @@ void info_panel(Scene& s, const std::string& page1, const std::string& page2) {
 void loading_overlay(Scene& s) {
     s.add("loading_backdrop", "LoadingBackdrop", "canvas", {rect(1280, 720), image(colour(0.04, 0.05, 0.04))});
     s.add("loading_text", "LoadingText", "canvas", {rect(600, 80), text("LOADING", 40)}, nums({0, -120}));
-    s.add("loading_wheel", "LoadingWheel", "canvas", {rect(90, 90), image(colour(0.9, 0.75, 0.2))}, nums({0, 20}));
+    s.add("loading_wheel", "LoadingWheel", "canvas", {rect(90, 90), image(colour(0.9, 0.75, 0.2), "loading_wheel")}, nums({0, 20}));
     s.add("loading", "LoadingOverlay", "",
           {component("loadlvl", {{"koleso", id_ref("loading_wheel")}, {"txt", id_ref("loading_text")}, {"phn", id_ref("loading_backdrop")}})});
 }
@@ -158,7 +163,7 @@ std::string menu(const engine::BuildList& build) {
         const Value b = c.number == 1 ? binding("nav", "TOINV", "LoadScene", build.index_of(map_scene(1)))
                                       : binding("gates", kGateClasses[c.number - 2], "LoadScene");
         s.add_button("row" + n, "Campaign" + n + "Button", "canvas", "CAMPAIGN " + n, nums({60, y}), 520, 76, colour(0, 0.16, 0.24), {b});
-        s.add("row" + n + "_picture", "Campaign" + n + "Picture", "canvas", {rect(110, 76), image(colour(0.43, 0.43, 0.43))},
+        s.add("row" + n + "_picture", "Campaign" + n + "Picture", "canvas", {rect(110, 76), image(colour(0.43, 0.43, 0.43), "campaign_picture")},
               nums({-300, y}));
         rows.emplace_back("bt" + n, id_ref("row" + n));
         rows.emplace_back("pc" + n, id_ref("row" + n + "_picture"));
@@ -195,7 +200,7 @@ std::string map(const campaign::CampaignMap& m, const engine::BuildList& build) 
     // Each tile's panel, hidden until its tile opens it.
     for (int t = 1; t <= m.tiles(); ++t) {
         const std::string k = std::to_string(t), pid = "level" + k;
-        s.add(pid, "Level" + k + "Panel", "canvas", {rect(480, 360), image(kPanel)}, nums({330, 20}), false);
+        s.add(pid, "Level" + k + "Panel", "canvas", {rect(480, 360), image(kPanel, "panel")}, nums({330, 20}), false);
         s.add(pid + "_title", "Level" + k + "Title", pid, {rect(440, 60), text("LEVEL " + k, 40, colour(1, 0.85, 0.2))}, nums({0, 120}));
         s.add(pid + "_text", "Level" + k + "Text", pid, {rect(440, 100), text("Campaign " + c + ", level " + k, 24)}, nums({0, 30}));
         s.add_button(pid + "_play", "Level" + k + "PlayButton", pid, "PLAY", nums({-110, -110}), 180, 70, kButtonFace,

@@ -1,6 +1,7 @@
 // soundgen: writes the game's own sounds as WAV files (16-bit mono PCM), synthesised from the
 // table below; nothing is sampled. Each row is one sound: a tempo and up to four voices, each
-// a line of notes on a waveform. Adding a sound is adding a row.
+// a line of notes on a waveform. Adding a sound is adding a row: the music loops and the short
+// effects (steps, shots, reloads, hits, the crate and the pickups) are rows alike.
 //
 //   soundgen OUTDIR [NAME...]   writes OUTDIR/NAME.wav for every row (or the rows named)
 //
@@ -81,6 +82,35 @@ const Sound kSounds[] = {
       {Wave::Triangle, "e3 . b2 . e3 . b2 . d3 . a2 . d3 . a2 . c3 . g2 . c3 . g2 . b2 . f#2 . b2 . f#2 .", 0.25f, 0.5f},
       {Wave::Noise, "- - - - - - - - x - - - - - - -", 0.05f, 0.4f},
       {}}},
+
+    // Footsteps: two steps a cycle, quicker and harder as the soldier runs faster.
+    {"walk_low", 150, 8, {{Wave::Noise, "x - - - x - - -", 0.3f, 0.03f}, {Wave::Kick, "x - - - x - - -", 0.25f, 0.04f}, {}, {}}},
+    {"walk_med", 200, 8, {{Wave::Noise, "x - - - x - - -", 0.35f, 0.03f}, {Wave::Kick, "x - - - x - - -", 0.3f, 0.04f}, {}, {}}},
+    {"walk_high", 260, 8, {{Wave::Noise, "x - - - x - - -", 0.4f, 0.025f}, {Wave::Kick, "x - - - x - - -", 0.35f, 0.035f}, {}, {}}},
+    {"walk_veryhigh", 330, 8, {{Wave::Noise, "x - - - x - - -", 0.45f, 0.02f}, {Wave::Kick, "x - - - x - - -", 0.4f, 0.03f}, {}, {}}},
+    {"enemy_walk", 180, 8, {{Wave::Noise, "x - - - x - - -", 0.25f, 0.035f}, {Wave::Kick, "x - - - x - - -", 0.3f, 0.05f}, {}, {}}},
+
+    // Shots: a crack of noise over a thump, each shot its own one-shot (so they may overlap).
+    {"ussr_1_shot", 300, 3, {{Wave::Noise, "x . .", 0.7f, 0.045f}, {Wave::Kick, "x . .", 0.5f, 0.06f}, {Wave::Square, "a2 . .", 0.2f, 0.02f}, {}}},
+    {"ussr_2_shot", 300, 3, {{Wave::Noise, "x . .", 0.5f, 0.03f}, {Wave::Kick, "x . .", 0.4f, 0.04f}, {}, {}}},  // silenced
+    {"ppshot", 400, 3, {{Wave::Noise, "x . .", 0.75f, 0.035f}, {Wave::Kick, "x . .", 0.5f, 0.04f}, {Wave::Square, "d3 . .", 0.15f, 0.015f}, {}}},
+    {"nt_1_shot", 300, 3, {{Wave::Noise, "x . .", 0.65f, 0.04f}, {Wave::Kick, "x . .", 0.5f, 0.05f}, {Wave::Square, "e3 . .", 0.2f, 0.015f}, {}}},
+    {"enemy_shot", 300, 3, {{Wave::Noise, "x . .", 0.7f, 0.05f}, {Wave::Kick, "x . .", 0.6f, 0.07f}, {Wave::Square, "g2 . .", 0.15f, 0.02f}, {}}},
+    // Reloads: the magazine out, in, and the bolt.
+    {"ussr_reload", 200, 12, {{Wave::Noise, "x - - - - x - - - x x -", 0.4f, 0.02f}, {Wave::Square, "c5 - - - - g4 - - - c6 - -", 0.12f, 0.015f}, {}, {}}},
+    {"nt_reload", 220, 12, {{Wave::Noise, "x - - - - x - - x - x -", 0.4f, 0.02f}, {Wave::Square, "d5 - - - - a4 - - d6 - e6 -", 0.12f, 0.015f}, {}, {}}},
+    // Hits: a dull blow on a soldier, a ring on the barrier.
+    {"enemy_hit", 300, 3, {{Wave::Noise, "x . .", 0.5f, 0.04f}, {Wave::Kick, "x . .", 0.6f, 0.08f}, {}, {}}},
+    {"player_hit", 240, 4, {{Wave::Noise, "x . . .", 0.5f, 0.05f}, {Wave::Kick, "x . . .", 0.7f, 0.1f}, {Wave::Triangle, "e3 . . .", 0.3f, 0.08f}, {}}},
+    {"barrier_hit", 300, 4, {{Wave::Noise, "x . . .", 0.4f, 0.02f}, {Wave::Square, "e6 . . .", 0.15f, 0.06f}, {Wave::Sine, "b6 . . .", 0.2f, 0.08f}, {}}},
+    // The crate's lid: a creak and a knock.
+    {"crate_open", 160, 8, {{Wave::Triangle, "e3 f3 f#3 g3 - - - -", 0.3f, 0}, {Wave::Noise, "x - - - x - - -", 0.2f, 0.05f}, {Wave::Kick, "- - - - x - - -", 0.5f, 0.08f}, {}}},
+    // Pickups: short rising chimes, one for each kind.
+    {"coin", 480, 6, {{Wave::Square, "b5 e6 . . . .", 0.25f, 0.12f}, {}, {}, {}}},
+    {"pickup_coin", 480, 6, {{Wave::Square, "a5 d6 . . . .", 0.25f, 0.12f}, {}, {}, {}}},
+    {"pickup_aid", 400, 8, {{Wave::Triangle, "c5 e5 g5 c6 . . . .", 0.4f, 0.2f}, {}, {}, {}}},
+    {"pickup_bints", 400, 6, {{Wave::Triangle, "g4 c5 e5 . . .", 0.4f, 0.15f}, {}, {}, {}}},
+    {"pickup_cher", 400, 8, {{Wave::Sine, "e5 g5 b5 e6 . . . .", 0.4f, 0.2f}, {Wave::Square, "e4 . . . . . . .", 0.1f, 0.1f}, {}, {}}},
 };
 
 // The pitch of a note name in Hz ("a4" = 440), 0 for a rest, -1 for a hold, -2 for a hit of

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "battle/shots.h"
 #include "common/keys.h"
@@ -156,6 +157,11 @@ void PlayerWeapon<W>::on_create() {
             Vec3 now = transform().position();
             transform().set_position({now.x + row->offset->x, now.y + row->offset->y, 0});
         }
+    } else {
+        // A scene started on its own on a fresh store has no chosen weapon (only the first
+        // scene writes the first-run defaults): the soldier has no gun, so say why, once.
+        world().log().write(std::string("no weapon for ") + W::side().selection_key + " = " + std::to_string(ID) +
+                            ": this level starts without a gun (the first scene sets the first-run weapon)");
     }
 }
 

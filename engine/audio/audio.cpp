@@ -192,7 +192,14 @@ void AudioSource::play() {
     double now = world().game_time();
     double len = clip.length();
     playing_until_ = (loop && len > 0) ? std::numeric_limits<double>::infinity() : now + len;
+    playing_clip_ = clip;
     starts_.push_back({clip, false});
+}
+
+void AudioSource::play_unless_playing() {
+    if (!active_and_enabled() || clip.empty()) return;
+    if (playing_clip_ == clip && world().game_time() + kTimeSlack < playing_until_) return;
+    play();
 }
 
 void AudioSource::play_one_shot(const AudioClip& c) {

@@ -35,6 +35,9 @@ public:
 
     // Restarts the source's clip from its start.
     void play();
+    // Starts the source's clip unless that same clip is still sounding from an earlier start:
+    // a request repeated every frame (footsteps) lets it play on instead of restarting it.
+    void play_unless_playing();
     // Plays a clip once over whatever the source plays.
     void play_one_shot(const AudioClip& c);
     // Stops the clip and every one-shot.
@@ -59,6 +62,7 @@ public:
 
 private:
     double playing_until_ = -1;    // game time at which the main clip ends
+    AudioClip playing_clip_;       // the clip of the last start of the main clip
     double one_shots_until_ = -1;  // game time at which the last one-shot ends
     std::vector<Start> starts_;
     bool stop_requested_ = false;

@@ -101,6 +101,22 @@ TEST_F(EnemyBrainTest, SoldierAttacksByItsGapSideAndType) {
     }
 }
 
+
+TEST_F(EnemyBrainTest, WalkSoundRestartsFromItsBeginningAtEveryStep) {
+    // Unlike the soldier's footsteps, an enemy closing in starts its walk anew each frame, even
+    // while the clip still sounds.
+    engine::set_clip_length("walk", 1.0f);
+    GameObject& p = player({-2000, 0, 0});
+    auto e = enemy<RayCast>({0, 0, 0}, &p);
+    auto& brain = *e.object->get_component<RayCast>();
+    brain.type = 1;
+    world().start_scene();
+    e.walk_source().take_starts();
+    brain.on_frame();
+    brain.on_frame();
+    EXPECT_EQ(e.walk_source().take_starts().size(), 2u);
+    engine::set_clip_length("walk", -1);
+}
 TEST_F(EnemyBrainTest, AimOffsetsRoundHalvesToEvenAndBadPositionsEndTheStep) {
     GameObject& p = player({2.5f, -3.5f, 0});
     auto e = enemy<RayCast>({0.5f, 0, 0}, &p);

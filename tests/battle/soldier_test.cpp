@@ -276,6 +276,24 @@ TEST_F(SoldierTest, JumpNeedsAFarPushGroundAndTheCooldownRunOut) {
     EXPECT_EQ(s.velocity(), (Vec2{-15, 0}));
 }
 
+TEST_F(SoldierTest, FootstepsPlayOnWhileTheirClipSounds) {
+    // A quarter-second step clip: running on asks for it every frame, yet it starts again only
+    // once it has ended (15 frames), rather than restarting and stuttering at every frame.
+    engine::set_clip_length("walk_med.wav", 0.25f);
+    Soldier s = spawn();
+    size_t starts = 0;
+    for (int i = 0; i < 20; ++i) {
+        step(1.5f);
+        starts += s.steps[1]->take_starts().size();
+    }
+    EXPECT_EQ(starts, 2u);
+    // Stopping (the stick let go switches the sources off) lets the next run start at once.
+    step(0);
+    step(1.5f);
+    EXPECT_EQ(s.steps[1]->take_starts().size(), 1u);
+    engine::set_clip_length("walk_med.wav", -1);
+}
+
 TEST_F(SoldierTest, FacingStickTurnsTheSoldierAndRestingItLetsTheMoveStickTurn) {
     struct Case {
         float hf, h;

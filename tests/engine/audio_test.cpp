@@ -179,6 +179,46 @@ TEST_F(AudioSourceTest, PlayRestartsTheClipFromItsStart) {
     EXPECT_TRUE(s.take_starts().empty());  // the loop's start was never heard
 }
 
+TEST_F(AudioSourceTest, PlayUnlessPlayingLetsTheSameClipPlayOn) {
+    AudioSource& s = source();
+    world.start_scene();
+    // Asked every quarter second, a one-second clip starts once a second, not at every request.
+    for (int i = 0; i < 8; ++i) {
+        s.play_unless_playing();
+        advance(1);
+    }
+    EXPECT_EQ(s.take_starts().size(), 2u);
+
+    // Another clip set on the source starts at once; a stop lets the next request start again.
+    s.play_unless_playing();
+    s.clip = AudioClip{"half"};
+    s.play_unless_playing();
+    s.play_unless_playing();
+    s.stop();
+    s.play_unless_playing();
+    auto starts = s.take_starts();
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].clip, AudioClip{"half"});
+
+    // A one-shot of the same clip is not the source's own clip: the request still starts it.
+    AudioSource& shot = source();
+    shot.play_one_shot(AudioClip{"one"});
+    shot.play_unless_playing();
+    EXPECT_EQ(shot.take_starts().size(), 2u);
+
+    // Switched off, nothing starts; a looping clip is asked once and plays on.
+    shot.set_enabled(false);
+    shot.play_unless_playing();
+    EXPECT_TRUE(shot.take_starts().empty());
+    s.loop = true;
+    s.stop();
+    for (int i = 0; i < 12; ++i) {
+        s.play_unless_playing();
+        advance(1);
+    }
+    EXPECT_EQ(s.take_starts().size(), 1u);
+}
+
 TEST_F(AudioSourceTest, SwitchedOffSourcePlaysNothing) {
     AudioSource& off = source();
     off.set_enabled(false);

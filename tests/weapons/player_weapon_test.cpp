@@ -471,6 +471,13 @@ void check_no_row(std::optional<int32_t> id) {
     EXPECT_EQ(z_of(*rig.shown_gun), 0.0f);
     EXPECT_TRUE(rig.eff->active_self());  // the flash still shows
     EXPECT_EQ(rig.text->text, "8/8");
+    // The player is told once why the soldier has no gun, naming the key and the id.
+    const std::string line = std::string("no weapon for ") + W::side().selection_key + " = " +
+                             std::to_string(id.value_or(0)) +
+                             ": this level starts without a gun (the first scene sets the first-run weapon)";
+    ASSERT_EQ(rig.world.log().entries().size(), 1u);
+    EXPECT_EQ(rig.world.log().entries()[0].text, line);
+    EXPECT_EQ(rig.world.log().entries()[0].count, 1u);
 }
 
 TEST(WeaponTable, IdsWithoutARow) {
@@ -484,6 +491,16 @@ TEST(WeaponTable, IdsWithoutARow) {
 }
 
 // ---- missing scene references ----
+
+TEST(WeaponTable, ChosenWeaponStartsWithoutAWord) {
+    WeaponRig<WeaponScript> ussr(1);
+    ussr.start();
+    ussr.frame(1, 2, 0, 0.2f);
+    EXPECT_TRUE(ussr.world.log().entries().empty());
+    WeaponRig<NT_WeaponScript> nato(21);
+    nato.start();
+    EXPECT_TRUE(nato.world.log().entries().empty());
+}
 
 TEST(WeaponMissingReference, CounterMissingMeansNoFire) {
     WeaponRig<WeaponScript> rig(1);
