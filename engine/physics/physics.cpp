@@ -114,6 +114,12 @@ struct Body {
     Vec2 pos{};
     float angle = 0;
     Vec2 scale{1, 1};
+    // The pose as the transform reads it back after the last read or write. The body's own
+    // angle does not survive the trip through the transform's rotation bit for bit, so a
+    // later write is measured against this, not against the body: writing back an unchanged
+    // pose must neither teleport nor wake the body.
+    Vec2 seen_pos{};
+    float seen_angle = 0;
     // The Rigidbody2D settings last handed to Box2D.
     b2BodyType type = b2_staticBody;
     float damping = 0, gravity_scale = 1, mass = 1;
@@ -186,11 +192,18 @@ struct PhysicsSystem::Impl {
         b.dead = true;
     }
 
-    void read_pose(Body& b) {
+    void read_seen(Body& b) {
         const Transform& t = b.object->transform();
         Vec3 p = t.position();
-        b.pos = {clamp_abs(p.x, kMaxCoordinate), clamp_abs(p.y, kMaxCoordinate)};
-        b.angle = finite_or(z_angle(t), 0.0f);
+        b.seen_pos = {clamp_abs(p.x, kMaxCoordinate), clamp_abs(p.y, kMaxCoordinate)};
+        b.seen_angle = finite_or(z_angle(t), 0.0f);
+    }
+
+    void read_pose(Body& b) {
+        read_seen(b);
+        b.pos = b.seen_pos;
+        b.angle = b.seen_angle;
+        const Transform& t = b.object->transform();
         Vec3 s = t.lossy_scale();
         b.scale = {finite_or(s.x, 0.0f), finite_or(s.y, 0.0f)};
         b.revision = chain_revision(*b.object);
@@ -198,12 +211,17 @@ struct PhysicsSystem::Impl {
 
     // Game code moved the object (or a parent): bring the body and its shapes along.
     void pull_pose(Body& b) {
-        Vec2 pos = b.pos, scale = b.scale;
-        float angle = b.angle;
+        Vec2 seen_pos = b.seen_pos, scale = b.scale, pos = b.pos;
+        float seen_angle = b.seen_angle, angle = b.angle;
         read_pose(b);
         if (!(scale == b.scale))
             for (auto& s : b.shapes) rebuild(*s);
-        if (!(pos == b.pos) || angle != b.angle) {
+        // What the write left as it was keeps the body's own exact value; when nothing moved,
+        // the body keeps its sleep too.
+        bool moved = !(seen_pos == b.seen_pos), turned = seen_angle != b.seen_angle;
+        if (!moved) b.pos = pos;
+        if (!turned) b.angle = angle;
+        if (moved || turned) {
             wake_partners(b.body);
             b.body->SetTransform(to_b2(b.pos), b.angle);
             b.body->SetAwake(true);
@@ -470,6 +488,7 @@ struct PhysicsSystem::Impl {
                 t.set_euler_deg(e);
                 b.angle = angle;
             }
+            read_seen(b);
             b.revision = chain_revision(*b.object);
         }
     }
@@ -703,6 +722,15 @@ void PhysicsSystem::physics_step(World&, float dt) {
     m.b2.Step(dt, kVelocityIterations, kPositionIterations);
     m.after_step(dt);
     m.contacts();
+}
+
+int PhysicsSystem::awake_bodies() const {
+    int n = 0;
+    for (auto& bp : impl_->bodies) {
+        const Body& b = *bp;
+        if (!b.dead && b.type != b2_staticBody && b.body->IsEnabled() && b.body->IsAwake()) ++n;
+    }
+    return n;
 }
 
 bool PhysicsSystem::overlap_circle(Vec2 center, float radius, uint32_t layer_mask) const {

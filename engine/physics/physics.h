@@ -50,6 +50,9 @@ public:
     // given (only its sense counts); a zero direction tests the start alone.
     bool circle_cast(Vec2 origin, float radius, Vec2 direction, float distance, uint32_t layer_mask) const;
 
+    // How many moving bodies are awake (not asleep at rest); for diagnostics and benchmarks.
+    int awake_bodies() const;
+
     void physics_step(World& world, float dt) override;
 
     struct Impl;

@@ -284,7 +284,43 @@ SceneFile::~SceneFile() = default;
 const std::string& SceneFile::name() const { return name_; }
 const std::string& SceneFile::file_name() const { return file_name_; }
 
-std::unique_ptr<SceneFile> SceneFile::parse(const std::string& file_name, std::string_view text, std::string& error) {
+namespace {
+
+// Replaces the pieces a document places by their objects (see pieces.h); false with the
+// refusal in `error`. Documents without pieces are left as they are.
+bool expand(Json& json, const std::string& file_name, const PieceReader& pieces, PiecePlaces& places, std::string& error,
+            const std::string& alone) {
+    Value doc;
+    if (!alone.empty()) {
+        if (!expand_piece_alone(alone, pieces, doc, places, error)) return false;
+    } else {
+        bool placed = false;
+        if (json.is_object())
+            for (const char* list : {"objects", "templates"})
+                if (auto it = json.find(list); it != json.end() && it->is_array())
+                    for (const Json& o : *it) placed = placed || (o.is_object() && o.contains("piece"));
+        if (!placed) return true;
+        doc = detail::plain_value(json);
+        PieceReader none = [](const std::string&, std::string&, std::string& why) {
+            why = "this scene is not read from a folder beside content/pieces";
+            return false;
+        };
+        if (!expand_pieces(doc, pieces ? pieces : none, places, error)) return false;
+    }
+    (void)file_name;
+    json = detail::to_json_tree(doc);
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<SceneFile> SceneFile::parse(const std::string& file_name, std::string_view text, std::string& error,
+                                            const PieceReader& pieces) {
+    return load(file_name, text, error, pieces, "");
+}
+
+std::unique_ptr<SceneFile> SceneFile::load(const std::string& file_name, std::string_view text, std::string& error,
+                                           const PieceReader& pieces, const std::string& alone) {
     std::unique_ptr<SceneFile> f(new SceneFile());
     f->file_name_ = file_name;
     f->name_ = std::filesystem::path(file_name).stem().string();
@@ -296,13 +332,20 @@ std::unique_ptr<SceneFile> SceneFile::parse(const std::string& file_name, std::s
         return nullptr;
     }
     f->doc_->json = std::move(*doc);
+    PiecePlaces places;
+    std::string refused;
+    if (!expand(f->doc_->json, file_name, pieces, places, refused, alone)) {
+        error = printable(file_name + ": " + refused);
+        return nullptr;
+    }
     // A trial build into a world of its own checks everything, field values included,
     // before any live world sees the scene.
     try {
         World scratch;
         Builder(f->doc_->json, scratch).run();
     } catch (const Refusal& r) {
-        error = printable(file_name + ": " + (r.place.empty() ? "" : r.place + ": ") + r.what);
+        std::string place = places.place_of(r.place);
+        error = printable(file_name + ": " + (place.empty() ? "" : place + ": ") + r.what);
         return nullptr;
     }
     return f;
@@ -315,7 +358,11 @@ std::unique_ptr<SceneFile> SceneFile::read(const std::string& path, std::string&
         error = printable(file_name + ": " + why);
         return nullptr;
     }
-    return parse(file_name, text, error);
+    // content/scenes/x.json places pieces from content/pieces/; a file in content/pieces/ is a piece.
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::filesystem::path pieces_folder = folder.filename() == "pieces" ? folder : folder.parent_path() / "pieces";
+    std::string alone = folder.filename() == "pieces" ? std::filesystem::path(path).stem().string() : "";
+    return load(file_name, text, error, piece_folder(pieces_folder.empty() ? "pieces" : pieces_folder.string()), alone);
 }
 
 void SceneFile::build(World& world) const {

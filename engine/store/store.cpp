@@ -218,8 +218,10 @@ struct PreferenceStore::Impl {
 
     void use_wal() {
         exec(db, "PRAGMA journal_mode=WAL");
-        // Every committed frame survives a crash of the machine too, not only of the process.
-        exec(db, "PRAGMA synchronous=FULL");
+        // A committed frame survives a crash of the game (it is in the log file the moment the
+        // commit returns); a power cut can lose the last frames before the log's next sync to
+        // disk, but never leaves a torn file. A full sync per frame cost milliseconds.
+        exec(db, "PRAGMA synchronous=NORMAL");
     }
 
     // Opens an existing file, checks that it is whole and ours, and reads every value.

@@ -62,6 +62,11 @@ protected:
         std::string error;
         auto doc = engine::parse_json(text.str(), error);
         ASSERT_TRUE(doc) << error;
+        // The shared pieces are expanded first, so their components are weeded out too.
+        engine::PiecePlaces places;
+        ASSERT_TRUE(engine::expand_pieces(*doc, engine::piece_folder(std::string(GAME_SOURCE_DIR) + "/content/pieces"),
+                                          places, error))
+            << error;
         for (auto& [key, objects] : doc->map) {
             if (key != "objects" && key != "templates") continue;
             for (engine::Value& o : objects.list)

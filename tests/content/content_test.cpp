@@ -56,6 +56,31 @@ TEST_F(ContentTest, EveryListedSceneLoads) {
     EXPECT_EQ(r.status, 0) << r.output;
 }
 
+TEST_F(ContentTest, EveryPieceValidates) {
+    std::string files;
+    for (const auto& e : fs::directory_iterator(content + "/pieces"))
+        if (e.path().extension() == ".json") files += " '" + e.path().string() + "'";
+    ASSERT_FALSE(files.empty());
+    Result r = run("--validate" + files);
+    EXPECT_EQ(r.status, 0) << r.output;
+}
+
+// A scene in a scenes folder places pieces from the pieces folder beside it, and a refusal
+// inside a piece names the scene, the instance, the piece and the place.
+TEST_F(ContentTest, ValidateNamesRefusalsThroughPieces) {
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "pieces");
+    std::ofstream(dir / "pieces" / "box.json") << R"({"objects": [{"id": "box"}, {"id": "lid", "parent": "box",
+        "components": [{"type": "ONCE", "Speed": 1}]}]})";
+    std::ofstream(dir / "scenes" / "level.json") << R"({"objects": [{}, {"id": "b1", "piece": "box"}]})";
+    Result r = run("--validate '" + (dir / "scenes" / "level.json").string() + "' '" + (dir / "pieces" / "box.json").string() + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("level.json: objects[1]: piece box.json: objects[1].components[0].Speed: unknown field of ONCE"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("\nbox.json: objects[1].components[0].Speed: unknown field of ONCE"), std::string::npos) << r.output;
+}
+
 TEST_F(ContentTest, ValidateReportsRefusedFiles) {
     std::ofstream(dir / "bad.json") << R"({"objects": [{"components": [{"type": "ONCE", "Speed": 1}]}]})";
     Result r = run("--validate '" + (dir / "bad.json").string() + "'");

@@ -288,6 +288,59 @@ TEST_F(PhysicsTest, RotationIsWrittenBackOnlyWhenNotFrozen) {
     }
 }
 
+// Writes its object's own pose back every frame, as followers and aimers do.
+struct PoseEcho : engine::Behaviour {
+    bool rotation = false;
+    void on_frame() override {
+        auto& t = game_object().transform();
+        t.set_position(t.position());
+        if (rotation) t.set_rotation(t.rotation());
+    }
+};
+
+// Rotating boxes come to rest and fall asleep whether or not game code writes their unchanged
+// pose back each frame; a write that does move one wakes it.
+TEST_F(PhysicsTest, UnchangedPoseWritesLeaveRestingBodiesAsleep) {
+    GameObject& ground = object("ground", {0, 0, 0});
+    box(ground, {4000, 100});
+    struct Case {
+        const char* name;
+        bool echo, rotation;
+    };
+    const Case cases[] = {{"untouched", false, false}, {"position echoed", true, false}, {"pose echoed", true, true}};
+    std::vector<GameObject*> boxes;
+    float x = -1500;
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i, x += 150) {
+            GameObject& o = object(c.name, {x, 150.0f + 70.0f * i, 0}, {50, 50, 1});
+            o.transform().set_euler_deg({0, 0, 20.0f * i + 10});
+            box(o, {1, 1});
+            body(o, 100).set_freeze_rotation(false);
+            if (c.echo) o.add_component<PoseEcho>().rotation = c.rotation;
+            boxes.push_back(&o);
+        }
+    }
+    w.start_scene();
+    EXPECT_EQ(ps.awake_bodies(), static_cast<int>(boxes.size()));
+    steps(600);
+    EXPECT_EQ(ps.awake_bodies(), 0);
+    std::vector<Vec3> rest;
+    for (GameObject* o : boxes) rest.push_back(o->transform().position());
+    steps(60);
+    EXPECT_EQ(ps.awake_bodies(), 0);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(boxes[i]->name());
+        EXPECT_EQ(boxes[i]->transform().position().x, rest[i].x);
+        EXPECT_EQ(boxes[i]->transform().position().y, rest[i].y);
+    }
+    // A real move wakes the body it moves.
+    GameObject* moved = boxes.back();
+    moved->transform().set_position(moved->transform().position() + Vec3{0, 40, 0});
+    steps(1);
+    EXPECT_GE(ps.awake_bodies(), 1);
+    EXPECT_LT(moved->transform().position().y, rest.back().y + 40);
+}
+
 // Each case moves `mover` by its transform into and out of `target`; the trigger is toggled.
 TEST_F(PhysicsTest, TriggerReportsOneContactPerEntryToBothSides) {
     struct Case {

@@ -1,0 +1,488 @@
+#include "engine/scene/pieces.h"
+
+#include <map>
+#include <set>
+#include <unordered_map>
+
+#include "engine/scene/files.h"
+#include "engine/scene/json.h"
+
+namespace engine {
+
+namespace {
+
+struct Refusal {
+    std::string place;
+    std::string what;
+};
+
+const char* kind(const Value& v) {
+    switch (v.type) {
+        case Value::Type::Null: return "null";
+        case Value::Type::Bool: return "a boolean";
+        case Value::Type::Number: return "a number";
+        case Value::Type::String: return "a string";
+        case Value::Type::List: return "a list";
+        case Value::Type::Object: return "a reference";
+        case Value::Type::Map: return "an object";
+    }
+    return "a value";
+}
+
+std::string join(const std::string& place, const std::string& key) { return place.empty() ? key : place + "." + key; }
+std::string index_place(const std::string& list, size_t i) { return list + "[" + std::to_string(i) + "]"; }
+
+Value* member(Value& m, const std::string& key) {
+    if (m.type != Value::Type::Map) return nullptr;
+    for (auto& [k, v] : m.map)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+void set_member(Value& m, const std::string& key, Value v) {
+    if (Value* old = member(m, key)) *old = std::move(v);
+    else m.map.emplace_back(key, std::move(v));
+}
+
+// The shape the loader reads as a reference: {"ref": ...} or {"ref": ..., "index": N}.
+bool is_ref(const Value& v) {
+    if (v.type != Value::Type::Map || !v.member("ref")) return false;
+    return v.map.size() == 1 || (v.map.size() == 2 && v.member("index"));
+}
+
+// One object of an expanded list, with where it came from.
+struct Flat {
+    Value v;
+    bool is_template;
+    PiecePlaces::Entry places;
+};
+
+// A pending check that an instance's binding names something of its scope.
+struct Bind {
+    std::string target;
+    std::string place;
+};
+
+class Expander {
+public:
+    explicit Expander(const PieceReader& read) : read_(read) {}
+
+    // Expands the lists of a scene or piece document. `outside` are the names the document
+    // may refer to beyond its own ids (a piece's outside names); `file` names the document in
+    // refusals of the pieces it places.
+    std::vector<Flat> level(const Value& doc, const std::set<std::string>& outside, int depth) {
+        std::vector<Flat> out;
+        std::vector<Bind> binds;
+        for (const char* list : {"objects", "templates"}) {
+            const Value* arr = doc.member(list);
+            if (!arr || arr->type != Value::Type::List) continue;  // the loader says what is wrong
+            bool is_template = std::string(list) == "templates";
+            for (size_t i = 0; i < arr->list.size(); ++i) {
+                const Value& o = arr->list[i];
+                std::string place = index_place(list, i);
+                if (o.type == Value::Type::Map && o.member("piece")) {
+                    instance(o, place, is_template, depth, out, binds);
+                } else {
+                    out.push_back({o, is_template, {place, {}}});
+                }
+                if (out.size() > kMaxPieceObjects)
+                    throw Refusal{place, "the pieces expand to more than " + std::to_string(kMaxPieceObjects) + " objects"};
+            }
+        }
+        // Bindings may name objects placed later in the list, so they are checked at the end.
+        std::set<std::string> ids = outside;
+        for (const Flat& f : out)
+            if (const Value* id = f.v.member("id"); id && id->type == Value::Type::String) ids.insert(id->text);
+        for (const Bind& b : binds)
+            if (!ids.count(b.target)) throw Refusal{b.place, "no object with id \"" + b.target + "\""};
+        return out;
+    }
+
+private:
+    struct Piece {
+        Value doc;
+        std::set<std::string> outside;
+    };
+
+    const Piece& load(const std::string& name, const std::string& place) {
+        if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+        std::string text, why;
+        if (!read_(name, text, why)) throw Refusal{place, "piece \"" + name + "\": " + why};
+        std::string prefix = place + ": piece " + name + ".json";
+        auto doc = parse_json(text, why);
+        if (!doc) throw Refusal{prefix, why};
+        if (doc->type != Value::Type::Map)
+            throw Refusal{prefix, std::string("expected an object holding \"objects\", found ") + kind(*doc)};
+        Piece p;
+        for (auto& [k, v] : doc->map) {
+            std::string kp = prefix + ": " + k;
+            if (k == "objects" || k == "templates") {
+                if (v.type != Value::Type::List) throw Refusal{kp, std::string("expected a list, found ") + kind(v)};
+            } else if (k == "outside") {
+                if (v.type != Value::Type::List) throw Refusal{kp, "expected a list of names"};
+                for (size_t i = 0; i < v.list.size(); ++i) {
+                    const Value& n = v.list[i];
+                    if (n.type != Value::Type::String || n.text.empty())
+                        throw Refusal{index_place(kp, i), "expected a name"};
+                    p.outside.insert(n.text);
+                }
+            } else {
+                throw Refusal{kp, "unknown key (a piece has \"objects\", \"templates\" and \"outside\")"};
+            }
+        }
+        const Value* objs = doc->member("objects");
+        if (!objs || objs->list.empty() || objs->list[0].type != Value::Type::Map)
+            throw Refusal{prefix, "a piece needs its root object first in \"objects\""};
+        p.doc = std::move(*doc);
+        return cache_.emplace(name, std::move(p)).first->second;
+    }
+
+    void instance(const Value& inst, const std::string& place, bool is_template, int depth, std::vector<Flat>& out,
+                  std::vector<Bind>& binds) {
+        static const std::set<std::string> keys = {"id",        "name",  "tag",  "layer",    "active",
+                                                   "transform", "piece", "bind", "overrides", "parent"};
+        for (auto& [k, _] : inst.map)
+            if (!keys.count(k)) throw Refusal{join(place, k), "unknown key of a piece instance"};
+        const Value& pv = *inst.member("piece");
+        if (pv.type != Value::Type::String) throw Refusal{join(place, "piece"), "expected a piece name"};
+        const std::string& name = pv.text;
+        if (!is_piece_name(name))
+            throw Refusal{join(place, "piece"), "\"" + name + "\" is not a piece name (letters, digits, '-' and '_')"};
+        const Value* idv = inst.member("id");
+        if (!idv || idv->type != Value::Type::String || idv->text.empty())
+            throw Refusal{join(place, "id"), "a piece instance needs an id"};
+        const std::string& id = idv->text;
+        if (id.find('/') != std::string::npos)
+            throw Refusal{join(place, "id"), "'/' is kept for the ids inside pieces"};
+        for (const std::string& open : stack_)
+            if (open == name) {
+                std::string chain;
+                for (const std::string& s : stack_) chain += s + " > ";
+                throw Refusal{join(place, "piece"), "piece \"" + name + "\" places itself (" + chain + name + ")"};
+            }
+        if (depth >= kMaxPieceDepth)
+            throw Refusal{join(place, "piece"), "pieces nest deeper than " + std::to_string(kMaxPieceDepth) + " levels"};
+
+        const Piece& piece = load(name, join(place, "piece"));
+        std::string through = place + ": piece " + name + ".json: ";
+
+        // The bindings of the piece's outside names, in the scope of the instance.
+        std::map<std::string, Value> bound;
+        if (const Value* b = inst.member("bind")) {
+            std::string bp = join(place, "bind");
+            if (b->type != Value::Type::Map) throw Refusal{bp, std::string("expected an object, found ") + kind(*b)};
+            for (auto& [k, v] : b->map) {
+                std::string kp = join(bp, k);
+                if (!piece.outside.count(k)) throw Refusal{kp, "piece \"" + name + "\" has no outside name \"" + k + "\""};
+                if (v.type == Value::Type::String) binds.push_back({v.text, kp});
+                else if (v.type != Value::Type::Null) throw Refusal{kp, "expected an object id or null"};
+                bound[k] = v;
+            }
+        }
+        for (const std::string& n : piece.outside)
+            if (!bound.count(n)) {
+                if (!alone_ || depth > 0) throw Refusal{join(place, "bind"), "piece \"" + name + "\" needs \"" + n + "\" bound"};
+                bound[n] = Value::null();
+            }
+
+        std::string prefix = alone_ && depth == 0 ? "" : through;
+        stack_.push_back(name);
+        std::vector<Flat> inner;
+        try {
+            inner = level(piece.doc, piece.outside, depth + 1);
+        } catch (Refusal& r) {
+            r.place = prefix + r.place;
+            throw;
+        }
+        stack_.pop_back();
+
+        // Ids of the piece: its root becomes the instance, the rest "<instance>/<id>".
+        std::unordered_map<std::string, std::string> rename;
+        std::unordered_map<std::string, size_t> by_id;
+        for (size_t i = 0; i < inner.size(); ++i) {
+            const Value* lid = inner[i].v.member("id");
+            if (!lid || lid->type != Value::Type::String) continue;
+            if (lid->text.find('/') != std::string::npos && !inner[i].places.origin.empty() &&
+                inner[i].places.origin.find(": piece ") == std::string::npos)
+                throw Refusal{alone_ && depth == 0 ? join(inner[i].places.origin, "id") : through + join(inner[i].places.origin, "id"),
+                              "'/' is kept for the ids inside pieces"};
+            if (piece.outside.count(lid->text))
+                throw Refusal{through + join(inner[i].places.origin, "id"), "\"" + lid->text + "\" is also an outside name"};
+            if (rename.count(lid->text)) continue;  // the loader refuses the second one
+            rename[lid->text] = i == 0 ? id : id + "/" + lid->text;
+            by_id[lid->text] = i;
+        }
+        for (size_t i = 0; i < inner.size(); ++i) {
+            Flat& f = inner[i];
+            f.places.origin = prefix + f.places.origin;
+            for (auto& [_, p] : f.places.set_by) p = prefix + p;
+            if (f.v.type != Value::Type::Map) continue;
+            Value& o = f.v;
+            if (Value* lid = member(o, "id"); lid && lid->type == Value::Type::String) {
+                // The object keeps the name it would have had in the piece.
+                std::string own = lid->text;
+                lid->text = i == 0 ? id : rename.at(own);
+                if (!o.member("name")) o.map.emplace_back("name", Value::of_string(i == 0 ? id : id + "_" + own));
+            } else if (i == 0) {
+                o.map.emplace_back("id", Value::of_string(id));
+            }
+            if (Value* p = member(o, "parent"); p && p->type == Value::Type::String)
+                *p = resolve(p->text, rename, bound, join(f.places.origin, "parent"), true);
+            if (Value* comps = member(o, "components"))
+                map_refs(*comps, rename, bound, join(f.places.origin, "components"));
+            if (is_template) f.is_template = true;
+        }
+
+        // The instance's own keys on the root.
+        Flat& root = inner[0];
+        for (auto& [k, v] : inst.map) {
+            if (k == "piece" || k == "bind" || k == "overrides") continue;
+            if (k == "transform") {
+                merge_transform(root.v, v, join(place, k));
+                root.places.set_by.emplace_back("transform", join(place, k));
+                continue;
+            }
+            set_member(root.v, k, v);
+            root.places.set_by.emplace_back(k, join(place, k));
+        }
+
+        if (const Value* ov = inst.member("overrides")) overrides(*ov, join(place, "overrides"), name, by_id, inner);
+
+        for (Flat& f : inner) out.push_back(std::move(f));
+    }
+
+    static void merge_transform(Value& obj, const Value& t, const std::string& place) {
+        Value* mine = member(obj, "transform");
+        if (t.type != Value::Type::Map || !mine || mine->type != Value::Type::Map) {
+            set_member(obj, "transform", t);  // the loader checks the shape
+            return;
+        }
+        (void)place;
+        for (auto& [k, v] : t.map) set_member(*mine, k, v);
+    }
+
+    // Rewrites a piece's id to its instance's scope: its own ids renamed, outside names bound.
+    static Value resolve(const std::string& s, const std::unordered_map<std::string, std::string>& rename,
+                         const std::map<std::string, Value>& bound, const std::string& place, bool parent) {
+        if (auto it = rename.find(s); it != rename.end()) return Value::of_string(it->second);
+        if (auto it = bound.find(s); it != bound.end()) return it->second;
+        throw Refusal{place, std::string("no object with id \"") + s + "\" in the piece" +
+                                 (parent ? "" : " (an outside object needs a name in \"outside\")")};
+    }
+
+    static void map_refs(Value& v, const std::unordered_map<std::string, std::string>& rename,
+                         const std::map<std::string, Value>& bound, const std::string& place) {
+        if (is_ref(v)) {
+            Value& r = *member(v, "ref");
+            if (r.type == Value::Type::String) r = resolve(r.text, rename, bound, place, false);
+            return;
+        }
+        if (v.type == Value::Type::List)
+            for (size_t i = 0; i < v.list.size(); ++i) map_refs(v.list[i], rename, bound, index_place(place, i));
+        else if (v.type == Value::Type::Map)
+            for (auto& [k, e] : v.map) map_refs(e, rename, bound, join(place, k));
+    }
+
+    static void overrides(const Value& ov, const std::string& place, const std::string& name,
+                          const std::unordered_map<std::string, size_t>& by_id, std::vector<Flat>& inner) {
+        if (ov.type != Value::Type::Map) throw Refusal{place, std::string("expected an object, found ") + kind(ov)};
+        for (auto& [lid, changes] : ov.map) {
+            std::string op = join(place, lid);
+            auto it = by_id.find(lid);
+            if (it == by_id.end()) throw Refusal{op, "piece \"" + name + "\" has no object with id \"" + lid + "\""};
+            if (changes.type != Value::Type::Map) throw Refusal{op, std::string("expected an object, found ") + kind(changes)};
+            Flat& f = inner[it->second];
+            for (auto& [k, v] : changes.map) {
+                std::string kp = join(op, k);
+                if (k == "name" || k == "tag" || k == "layer" || k == "active") {
+                    set_member(f.v, k, v);
+                    f.places.set_by.emplace_back(k, kp);
+                } else if (k == "transform") {
+                    merge_transform(f.v, v, kp);
+                    f.places.set_by.emplace_back("transform", kp);
+                } else {
+                    component(f, k, v, kp, lid);
+                }
+            }
+        }
+    }
+
+    // "Type" or "Type[N]": the N-th (from 0) component of that class on the object.
+    static void component(Flat& f, const std::string& key, const Value& fields, const std::string& place,
+                          const std::string& lid) {
+        std::string type = key;
+        size_t want = 0;
+        if (auto open = key.find('['); open != std::string::npos && key.back() == ']') {
+            type = key.substr(0, open);
+            std::string digits = key.substr(open + 1, key.size() - open - 2);
+            if (digits.empty() || digits.size() > 4 || digits.find_first_not_of("0123456789") != std::string::npos)
+                throw Refusal{place, "expected Class or Class[N]"};
+            want = std::stoul(digits);
+        }
+        Value* comps = member(f.v, "components");
+        size_t seen = 0;
+        if (comps && comps->type == Value::Type::List)
+            for (size_t i = 0; i < comps->list.size(); ++i) {
+                Value& c = comps->list[i];
+                const Value* t = c.member("type");
+                if (!t || t->type != Value::Type::String || t->text != type) continue;
+                if (seen++ != want) continue;
+                if (fields.type != Value::Type::Map) throw Refusal{place, std::string("expected an object of fields, found ") + kind(fields)};
+                std::string cp = index_place("components", i);
+                for (auto& [fk, fv] : fields.map) {
+                    std::string fp = join(place, fk);
+                    if (fk == "type") throw Refusal{fp, "a field named \"type\" goes under \"fields\""};
+                    if (fk == "fields") {
+                        if (fv.type != Value::Type::Map) throw Refusal{fp, "expected an object of fields"};
+                        for (auto& [nk, nv] : fv.map) set_field(c, nk, nv, cp, join(fp, nk), f, true);
+                        continue;
+                    }
+                    set_field(c, fk, fv, cp, fp, f, false);
+                }
+                return;
+            }
+        throw Refusal{place, "object \"" + lid + "\" has no " + (want ? "component " + key : "component of class " + type)};
+    }
+
+    // Puts a field where the component gives it: under "fields" when it uses them (or must).
+    static void set_field(Value& c, const std::string& k, const Value& v, const std::string& cp, const std::string& place,
+                          Flat& f, bool under_fields) {
+        Value* fields = member(c, "fields");
+        bool nested = under_fields || (fields && fields->type == Value::Type::Map && fields->member(k)) ||
+                      (fields && fields->type == Value::Type::Map && !c.member(k) && k != "enabled");
+        if (nested) {
+            if (!fields) {
+                c.map.emplace_back("fields", Value::of_map({}));
+                fields = member(c, "fields");
+            }
+            set_member(*fields, k, v);
+            f.places.set_by.emplace_back(cp + ".fields." + k, place);
+        } else {
+            set_member(c, k, v);
+            f.places.set_by.emplace_back(cp + "." + k, place);
+        }
+    }
+
+public:
+    bool alone_ = false;
+
+private:
+    const PieceReader& read_;
+    std::map<std::string, Piece> cache_;
+    std::vector<std::string> stack_;
+};
+
+void assemble(std::vector<Flat>& flat, Value& doc, PiecePlaces& places) {
+    std::vector<Value> objects, templates;
+    for (Flat& f : flat) {
+        (f.is_template ? templates : objects).push_back(std::move(f.v));
+        (f.is_template ? places.templates : places.objects).push_back(std::move(f.places));
+    }
+    std::vector<std::pair<std::string, Value>> m;
+    for (auto& [k, v] : doc.map) {
+        if (k == "objects" || k == "templates") continue;
+        m.emplace_back(k, std::move(v));
+    }
+    m.emplace_back("objects", Value::of_list(std::move(objects)));
+    if (!templates.empty() || doc.member("templates")) m.emplace_back("templates", Value::of_list(std::move(templates)));
+    doc = Value::of_map(std::move(m));
+}
+
+}  // namespace
+
+bool is_piece_name(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+            return false;
+    return true;
+}
+
+PieceReader piece_folder(const std::string& folder) {
+    return [folder](const std::string& name, std::string& text, std::string& error) {
+        if (!is_piece_name(name)) {
+            error = "not a piece name";
+            return false;
+        }
+        return read_file(folder + "/" + name + ".json", text, error);
+    };
+}
+
+std::string PiecePlaces::place_of(const std::string& expanded) const {
+    for (auto [list, entries] : {std::pair{"objects[", &objects}, std::pair{"templates[", &templates}}) {
+        std::string head = list;
+        if (expanded.compare(0, head.size(), head) != 0) continue;
+        auto close = expanded.find(']', head.size());
+        if (close == std::string::npos) return expanded;
+        size_t index = 0;
+        try {
+            index = std::stoul(expanded.substr(head.size(), close - head.size()));
+        } catch (...) {
+            return expanded;
+        }
+        if (index >= entries->size()) return expanded;
+        const Entry& e = (*entries)[index];
+        std::string rest = expanded.substr(close + 1);
+        if (!rest.empty() && rest[0] == '.') rest = rest.substr(1);
+        // The longest member the instance set that the place lies in.
+        const std::pair<std::string, std::string>* best = nullptr;
+        for (const auto& s : e.set_by) {
+            const std::string& key = s.first;
+            if (rest.compare(0, key.size(), key) != 0) continue;
+            if (rest.size() > key.size() && rest[key.size()] != '.' && rest[key.size()] != '[') continue;
+            if (!best || key.size() > best->first.size()) best = &s;
+        }
+        if (best) {
+            std::string tail = rest.substr(best->first.size());
+            return best->second + tail;
+        }
+        return rest.empty() ? e.origin : e.origin + "." + rest;
+    }
+    return expanded;
+}
+
+bool uses_pieces(const Value& doc) {
+    for (const char* list : {"objects", "templates"}) {
+        const Value* arr = doc.member(list);
+        if (!arr || arr->type != Value::Type::List) continue;
+        for (const Value& o : arr->list)
+            if (o.type == Value::Type::Map && o.member("piece")) return true;
+    }
+    return false;
+}
+
+bool expand_pieces(Value& doc, const PieceReader& read, PiecePlaces& places, std::string& error) {
+    if (doc.type != Value::Type::Map) return true;  // the loader says what is wrong
+    try {
+        Expander x(read);
+        std::vector<Flat> flat = x.level(doc, {}, 0);
+        assemble(flat, doc, places);
+    } catch (const Refusal& r) {
+        error = r.place.empty() ? r.what : r.place + ": " + r.what;
+        return false;
+    }
+    return true;
+}
+
+bool expand_piece_alone(const std::string& name, const PieceReader& read, Value& doc, PiecePlaces& places,
+                        std::string& error) {
+    Value inst = Value::of_map({{"id", Value::of_string(name)}, {"piece", Value::of_string(name)}});
+    doc = Value::of_map({{"objects", Value::of_list({inst})}});
+    try {
+        Expander x(read);
+        x.alone_ = true;
+        std::vector<Flat> flat = x.level(doc, {}, 0);
+        assemble(flat, doc, places);
+    } catch (const Refusal& r) {
+        // The piece is the file: drop the made-up instance from the place.
+        std::string p = r.place;
+        std::string lead = "objects[0]: piece " + name + ".json";
+        if (p.compare(0, lead.size(), lead) == 0) p = p.size() > lead.size() + 2 ? p.substr(lead.size() + 2) : "";
+        else if (p.compare(0, 10, "objects[0]") == 0) p = "";
+        error = p.empty() ? r.what : p + ": " + r.what;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine
