@@ -68,22 +68,23 @@ public:
     explicit Expander(const PieceReader& read) : read_(read) {}
 
     // Expands the lists of a scene or piece document. `outside` are the names the document
-    // may refer to beyond its own ids (a piece's outside names); `file` names the document in
-    // refusals of the pieces it places.
-    std::vector<Flat> level(const Value& doc, const std::set<std::string>& outside, int depth) {
+    // may refer to beyond its own ids (a piece's outside names). With `consume`, the objects
+    // that are not instances move out of `doc` (the scene's own); otherwise they are copied
+    // (a piece's, placed again by its next instance).
+    std::vector<Flat> level(Value& doc, bool consume, const std::set<std::string>& outside, int depth) {
         std::vector<Flat> out;
         std::vector<Bind> binds;
         for (const char* list : {"objects", "templates"}) {
-            const Value* arr = doc.member(list);
+            Value* arr = member(doc, list);
             if (!arr || arr->type != Value::Type::List) continue;  // the loader says what is wrong
             bool is_template = std::string(list) == "templates";
             for (size_t i = 0; i < arr->list.size(); ++i) {
-                const Value& o = arr->list[i];
+                Value& o = arr->list[i];
                 std::string place = index_place(list, i);
                 if (o.type == Value::Type::Map && o.member("piece")) {
                     instance(o, place, is_template, depth, out, binds);
                 } else {
-                    out.push_back({o, is_template, {place, {}}});
+                    out.push_back({consume ? std::move(o) : o, is_template, {place, {}}});
                 }
                 if (out.size() > kMaxPieceObjects)
                     throw Refusal{place, "the pieces expand to more than " + std::to_string(kMaxPieceObjects) + " objects"};
@@ -104,7 +105,7 @@ private:
         std::set<std::string> outside;
     };
 
-    const Piece& load(const std::string& name, const std::string& place) {
+    Piece& load(const std::string& name, const std::string& place) {
         if (auto it = cache_.find(name); it != cache_.end()) return it->second;
         std::string text, why;
         if (!read_(name, text, why)) throw Refusal{place, "piece \"" + name + "\": " + why};
@@ -163,7 +164,7 @@ private:
         if (depth >= kMaxPieceDepth)
             throw Refusal{join(place, "piece"), "pieces nest deeper than " + std::to_string(kMaxPieceDepth) + " levels"};
 
-        const Piece& piece = load(name, join(place, "piece"));
+        Piece& piece = load(name, join(place, "piece"));
         std::string through = place + ": piece " + name + ".json: ";
 
         // The bindings of the piece's outside names, in the scope of the instance.
@@ -189,7 +190,7 @@ private:
         stack_.push_back(name);
         std::vector<Flat> inner;
         try {
-            inner = level(piece.doc, piece.outside, depth + 1);
+            inner = level(piece.doc, false, piece.outside, depth + 1);
         } catch (Refusal& r) {
             r.place = prefix + r.place;
             throw;
@@ -455,7 +456,7 @@ bool expand_pieces(Value& doc, const PieceReader& read, PiecePlaces& places, std
     if (doc.type != Value::Type::Map) return true;  // the loader says what is wrong
     try {
         Expander x(read);
-        std::vector<Flat> flat = x.level(doc, {}, 0);
+        std::vector<Flat> flat = x.level(doc, true, {}, 0);
         assemble(flat, doc, places);
     } catch (const Refusal& r) {
         error = r.place.empty() ? r.what : r.place + ": " + r.what;
@@ -471,7 +472,7 @@ bool expand_piece_alone(const std::string& name, const PieceReader& read, Value&
     try {
         Expander x(read);
         x.alone_ = true;
-        std::vector<Flat> flat = x.level(doc, {}, 0);
+        std::vector<Flat> flat = x.level(doc, true, {}, 0);
         assemble(flat, doc, places);
     } catch (const Refusal& r) {
         // The piece is the file: drop the made-up instance from the place.
