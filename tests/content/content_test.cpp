@@ -164,7 +164,7 @@ TEST_F(ContentTest, LoadoutChosenInTheArmouryIsCarriedIntoTheLevel) {
         {"frame": 2, "press": "ArmouryButton"}, {"frame": 10, "press": "ToUssrButton"},
         {"frame": 15, "press": "BUYAKMButton"}, {"frame": 17, "press": "AKM Button"},
         {"frame": 18, "press": "EKZ10 Button"}, {"frame": 25, "press": "BackToMenuButton"},
-        {"frame": 30, "press": "PlayButton"}, {"frame": 50, "stick": "AimStick", "h": 5, "v": 0}]})";
+        {"frame": 30, "load": "sandbox"}, {"frame": 50, "stick": "AimStick", "h": 5, "v": 0}]})";
     struct Road {
         std::string script;
         int32_t weapon, spread, magazine;
