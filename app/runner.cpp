@@ -200,7 +200,7 @@ int run_headless(const std::vector<std::string>& args, const std::function<bool(
     for (int64_t f = 0; f < frames + waited && !world.quit_requested(); ++f) {
         for (; next < script.events.size() && script.events[next].frame + waited <= f; ++next) {
             const engine::InputEvent& e = script.events[next];
-            if (e.wait > 0 && !ready(world, e)) {
+            if ((e.wait > 0 || e.kind == engine::InputEvent::Kind::Until) && !ready(world, e)) {
                 if (waiting < e.wait) {
                     ++waiting;
                     ++waited;
@@ -218,6 +218,7 @@ int run_headless(const std::vector<std::string>& args, const std::function<bool(
                 case engine::InputEvent::Kind::Picture:
                     if (picture) pictures_ok = picture(world, e.name) && pictures_ok;
                     break;
+                case engine::InputEvent::Kind::Until: break;
                 case engine::InputEvent::Kind::Load:
                     if (int i = -1; parse_number(e.name, i))
                         scenes.load(i);

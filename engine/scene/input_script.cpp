@@ -62,10 +62,11 @@ InputEvent event(const Value& e, const std::string& place) {
     const Value* release = e.member("release");
     const Value* picture = e.member("picture");
     const Value* load = e.member("load");
+    const Value* until = e.member("until");
     if ((stick != nullptr) + (key != nullptr) + (press != nullptr) + (release != nullptr) + (picture != nullptr) +
-            (load != nullptr) !=
+            (load != nullptr) + (until != nullptr) !=
         1)
-        throw Bad{place, "an event has exactly one of \"stick\", \"key\", \"press\", \"release\", \"picture\", \"load\""};
+        throw Bad{place, "an event has exactly one of \"stick\", \"key\", \"press\", \"release\", \"until\", \"picture\", \"load\""};
     std::set<std::string> allowed = {"frame"};
     if (stick) {
         ev.kind = InputEvent::Kind::Stick;
@@ -93,10 +94,12 @@ InputEvent event(const Value& e, const std::string& place) {
                                                     : text(*load, place + ".load");
         allowed.insert("load");
     } else {
-        const char* field = press ? "press" : "release";
-        ev.kind = press ? InputEvent::Kind::Press : InputEvent::Kind::Release;
-        ev.name = text(press ? *press : *release, place + "." + field);
-        if (const Value* wait = e.member("wait")) ev.wait = whole(*wait, place + ".wait", 0, INT64_C(1) << 40);
+        const char* field = press ? "press" : release ? "release" : "until";
+        ev.kind = press ? InputEvent::Kind::Press : release ? InputEvent::Kind::Release : InputEvent::Kind::Until;
+        ev.name = text(press ? *press : release ? *release : *until, place + "." + field);
+        const Value* wait = e.member("wait");
+        if (wait) ev.wait = whole(*wait, place + ".wait", 0, INT64_C(1) << 40);
+        if (until && !wait) throw Bad{place, "an \"until\" needs a \"wait\""};
         allowed.insert({field, "wait"});
     }
     for (auto& [k, _] : e.map)
@@ -192,8 +195,9 @@ std::string InputScript::to_json() const {
             case InputEvent::Kind::Release: m.emplace_back("release", Value::of_string(e.name)); break;
             case InputEvent::Kind::Picture: m.emplace_back("picture", Value::of_string(e.name)); break;
             case InputEvent::Kind::Load: m.emplace_back("load", Value::of_string(e.name)); break;
+            case InputEvent::Kind::Until: m.emplace_back("until", Value::of_string(e.name)); break;
         }
-        if (e.wait > 0) m.emplace_back("wait", Value::of_number(static_cast<double>(e.wait)));
+        if (e.wait > 0 || e.kind == InputEvent::Kind::Until) m.emplace_back("wait", Value::of_number(static_cast<double>(e.wait)));
         evs.push_back(Value::of_map(std::move(m)));
     }
     top.emplace_back("events", Value::of_list(std::move(evs)));

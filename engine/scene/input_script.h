@@ -13,6 +13,7 @@
 //       {"frame": 3, "key": "Space", "held": true},
 //       {"frame": 9, "press": "PlayButton"},
 //       {"frame": 30, "release": "PlayButton"},
+//       {"frame": 31, "until": "MapButton", "wait": 600},
 //       {"frame": 31, "press": "MapButton", "wait": 600},
 //       {"frame": 32, "picture": "map"},
 //       {"frame": 40, "load": "sandbox"}
@@ -24,7 +25,7 @@
 // release lets go of it (the button's release bindings, for buttons that are held).
 // A press or release with "wait" waits up to that many frames for its button to be there and
 // pressable (a scene still loading, a panel not yet shown); the events after it, and the end of
-// the run, wait as long. A picture event asks for a picture of the screen under that name (the
+// the run, wait as long; an until event waits the same way and presses nothing. A picture event asks for a picture of the screen under that name (the
 // runner writes one only when told where: --pictures). A load event loads a scene (name or
 // build index) at the end of that frame, as a scene button would: a script's way straight to a
 // scene after the first screen has run.
@@ -42,13 +43,13 @@ namespace engine {
 inline constexpr uint64_t kSeedLimit = uint64_t(1) << 53;
 
 struct InputEvent {
-    enum class Kind { Stick, Key, Press, Release, Picture, Load };
+    enum class Kind { Stick, Key, Press, Release, Picture, Load, Until };
     int64_t frame = 0;
     Kind kind = Kind::Press;
     std::string name;  // the stick's or the button's object, the key, the picture, the scene
     float h = 0, v = 0;
     bool held = false;
-    int64_t wait = 0;  // a press or release: frames it may wait for its button
+    int64_t wait = 0;  // a press, release or until: frames it may wait for its button
 };
 
 struct InputScript {

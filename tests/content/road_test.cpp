@@ -1,5 +1,6 @@
 // The player's road as a script plays it: presses that wait for their button across scene
-// loads, the scenes a run goes through as the dump lists them.
+// loads, the scenes a run goes through as the dump lists them, and the shipped road from the
+// first start through campaign 1's first level, its map and the armoury into the next level.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "engine/scene/json.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/store.h"
 #include "run_game.h"
 
 namespace {
@@ -83,6 +86,9 @@ TEST_F(RoadTest, PressesWaitForTheirButtonAcrossSceneLoads) {
         {"a waited press", R"([{"frame": 0, "press": "Go"}, {"frame": 0, "press": "Next", "wait": 10},
             {"frame": 3, "load": "a"}])",
          6, {{"a", 0}, {"b", 1}, {"c", 2}, {"a", 5}}, {}},
+        // An until waits the same way and presses nothing: b stays until the load.
+        {"an until", R"([{"frame": 0, "press": "Go"}, {"frame": 0, "until": "Next", "wait": 10}, {"frame": 1, "load": "a"}])", 6,
+         {{"a", 0}, {"b", 1}, {"a", 3}}, {}},
         // Without a wait the press goes to nothing there and is noted.
         {"an unwaited press", R"([{"frame": 0, "press": "Go"}, {"frame": 0, "press": "Next"}])", 5, {{"a", 0}, {"b", 1}},
          {"runner: frame 0: no button named Next"}},
@@ -100,6 +106,81 @@ TEST_F(RoadTest, PressesWaitForTheirButtonAcrossSceneLoads) {
         for (const std::string& l : c.log) EXPECT_TRUE(logged(d, l)) << l << "\n" << output;
         if (c.log.empty()) EXPECT_TRUE(d.member("log")->list.empty()) << output;
     }
+}
+
+// The scene a map's level panel starts: what its PLAY button loads.
+std::string level_of_tile(const std::string& content, int campaign, int tile) {
+    std::string error;
+    auto map = engine::parse_json(game_test::read_file(content + "/scenes/map-" + std::to_string(campaign) + ".json"), error);
+    if (!map) return error;
+    const std::string button = "Level" + std::to_string(tile) + "PlayButton";
+    for (const auto& o : map->member("objects")->list) {
+        if (o.member("name")->text != button) continue;
+        for (const auto& c : o.member("components")->list)
+            if (c.member("type")->text == "Button") {
+                const int index = int(c.member("bindings")->list.at(0).member("argument")->number);
+                return engine::BuildList::read(content).names.at(size_t(index));
+            }
+    }
+    return "no " + button;
+}
+
+const engine::Value* fields_of(const engine::Value& dump, const std::string& object, const std::string& type) {
+    for (const auto& o : dump.member("objects")->list) {
+        if (o.member("name")->text != object) continue;
+        for (const auto& c : o.member("components")->list)
+            if (c.member("type")->text == type) return c.member("fields");
+    }
+    return nullptr;
+}
+
+// content/input/road.json: a new player's first start, campaign 1's first level won with its
+// coins picked up, the map showing the second level open, the armoury, and the second level
+// started with the weapon chosen there, firing it.
+TEST_F(RoadTest, FromTheFirstStartThroughTheFirstLevelAndTheArmouryIntoTheNext) {
+    const std::string content = std::string(GAME_SOURCE_DIR) + "/content";
+    const std::string prefs = (dir / "prefs.sqlite").string();
+    const std::string first = level_of_tile(content, 1, 1), second = level_of_tile(content, 1, 2);
+    engine::Value d = play("--prefs '" + prefs + "' --input '" + content + "/input/road.json'");
+    ASSERT_NE(d.member("scenes"), nullptr) << output;
+
+    // The road the player walks, screen by screen.
+    std::vector<std::string> scenes;
+    for (const auto& s : d.member("scenes")->list) scenes.push_back(s.member("name")->text);
+    const std::vector<std::string> road = {"boot", "campaigns", "map-1", first, "boot", "campaigns", "map-1", "armoury",
+                                           "boot", "campaigns", "map-1", second};
+    EXPECT_EQ(scenes, road);
+    // Every button the road presses was there and pressable when pressed.
+    for (const auto& l : d.member("log")->list) EXPECT_EQ(l.text.find("runner:"), std::string::npos) << l.text;
+
+    // What the road leaves in the store.
+    struct Weapon {
+        const char* card;     // the loadout card chosen
+        int32_t id, spread, magazine;
+        const char* money;    // the USSR balance after the level's coins are banked and the weapon paid for
+    };
+    const Weapon chosen = {"VSK96", 18, 35, 20, "3175"};
+    {
+        auto store = engine::PreferenceStore::open(prefs);
+        EXPECT_EQ(store->get_string("FRSTGM"), "1");
+        EXPECT_EQ(store->get_int("1"), 1);  // the first level's progress key
+        EXPECT_FALSE(store->has("2"));
+        EXPECT_EQ(store->get_string("MONEY"), chosen.money);
+        EXPECT_EQ(store->get_int("SETTED_WP_GUN"), chosen.id);
+    }
+    // The second level's soldier carries the chosen weapon and fires it.
+    const engine::Value* weapon = fields_of(d, "Weapon", "WeaponScript");
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->member("ID")->number, chosen.id);
+    EXPECT_LT(weapon->member("AMMO")->number, chosen.magazine);
+    int shots = 0;
+    for (const auto& o : d.member("objects")->list)
+        for (const auto& c : o.member("components")->list)
+            if (c.member("type")->text == "MoveScript") {
+                ++shots;
+                EXPECT_EQ(c.member("fields")->member("gunid")->number, chosen.spread);
+            }
+    EXPECT_GT(shots, 0);
 }
 
 }  // namespace

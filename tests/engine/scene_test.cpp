@@ -531,14 +531,15 @@ TEST(InputScript, ReadsWhatItWritesAndRefusesWithThePlace) {
                 {2, engine::InputEvent::Kind::Press, "Play \"now\"", 0, 0, false},
                 {9, engine::InputEvent::Kind::Release, "Fire", 0, 0, false, 40},
                 {9, engine::InputEvent::Kind::Picture, "map-1_open", 0, 0, false},
-                {10, engine::InputEvent::Kind::Load, "sandbox", 0, 0, false}};
+                {10, engine::InputEvent::Kind::Load, "sandbox", 0, 0, false},
+                {11, engine::InputEvent::Kind::Until, "MapButton", 0, 0, false, 0}};
     std::string error;
     auto back = engine::InputScript::parse("rec.json", s.to_json(), error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->seed, s.seed);
     EXPECT_EQ(back->scene, s.scene);
     EXPECT_EQ(back->frame_times, s.frame_times);  // every frame's time exactly, for replay
-    ASSERT_EQ(back->events.size(), 6u);
+    ASSERT_EQ(back->events.size(), 7u);
     EXPECT_EQ(back->events[0].h, 4.5f);
     EXPECT_EQ(back->events[0].v, -1.25f);
     EXPECT_TRUE(back->events[1].held);
@@ -551,6 +552,8 @@ TEST(InputScript, ReadsWhatItWritesAndRefusesWithThePlace) {
     EXPECT_EQ(back->events[4].name, "map-1_open");
     EXPECT_EQ(back->events[5].kind, engine::InputEvent::Kind::Load);
     EXPECT_EQ(back->events[5].name, "sandbox");
+    EXPECT_EQ(back->events[6].kind, engine::InputEvent::Kind::Until);
+    EXPECT_EQ(back->events[6].wait, 0);
     // A scene to load may be given by its build index.
     auto by_index = engine::InputScript::parse("s.json", R"({"events": [{"frame": 2, "load": 3}]})", error);
     ASSERT_TRUE(by_index) << error;
@@ -581,6 +584,7 @@ TEST(InputScript, ReadsWhatItWritesAndRefusesWithThePlace) {
              {R"({"events": [{"frame": 1, "picture": "../up"}]})", "s.json: events[0].picture: a picture's name is"},
              {R"({"events": [{"frame": 1, "picture": ""}]})", "s.json: events[0].picture: a picture's name is"},
              {R"({"events": [{"frame": 1, "load": 1.5}]})", "s.json: events[0].load: expected a whole number"},
+             {R"({"events": [{"frame": 1, "until": "A"}]})", "s.json: events[0]: an \"until\" needs a \"wait\""},
              {R"({"events": [{"frame": 1, "load": "a", "picture": "b"}]})", "s.json: events[0]: an event has exactly one of"},
              {R"({"frame_times": [0.02, -1]})", "s.json: frame_times[1]: expected a frame time"},
              {R"({"sead": 1})", "s.json: sead: unknown key of an input script"},
