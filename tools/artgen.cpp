@@ -915,37 +915,26 @@ std::vector<Picture> catalogue() {
                            return s.text();
                        }});
     // Sprites: 100 x 100 pixels (a renderer of the default size), stretched to the object's
-    // scale, drawn for the shape that scale gives them.
+    // scale, drawn for the shape that scale gives them (view_w x view_h).
+    auto sprite = [&out](const char* name, int view_w, int view_h, std::function<void(Svg&)> draw) {
+        out.push_back({name, [view_w, view_h, draw] {
+                           Svg s = Svg::stretched(100, 100, view_w, view_h);
+                           draw(s);
+                           return s.text();
+                       }});
+    };
     for (const FigureRow& f : kFigures)
-        out.push_back({f.name, [&f] {
-                           Svg s = Svg::stretched(100, 100, f.view_w, f.view_h);
-                           // The 60 x 100 figure frame, as tall as the view and centred in it.
-                           auto fit = [&f](Svg& in) {
-                               in.group((f.view_w - 60 * f.view_h / 100) / 2, 0, f.view_h, 100,
-                                        [&f](Svg& g) { draw_figure(g, f); });
-                           };
-                           if (f.faces_left) s.mirrored(f.view_w, fit);
-                           else fit(s);
-                           return s.text();
-                       }});
-    for (const PickupRow& p : kPickups)
-        out.push_back({p.name, [&p] {
-                           Svg s(100, 100);
-                           draw_pickup(s, p);
-                           return s.text();
-                       }});
-    for (const EffectRow& e : kEffects)
-        out.push_back({e.name, [&e] {
-                           Svg s = Svg::stretched(100, 100, e.view_w, e.view_h);
-                           draw_effect(s, e);
-                           return s.text();
-                       }});
-    for (const SceneryRow& r : kScenery)
-        out.push_back({r.name, [&r] {
-                           Svg s = Svg::stretched(100, 100, r.view_w, r.view_h);
-                           r.draw(s, r.view_w, r.view_h);
-                           return s.text();
-                       }});
+        sprite(f.name, f.view_w, f.view_h, [&f](Svg& s) {
+            // The 60 x 100 figure frame, as tall as the view and centred in it.
+            auto fit = [&f](Svg& in) {
+                in.group((f.view_w - 60 * f.view_h / 100) / 2, 0, f.view_h, 100, [&f](Svg& g) { draw_figure(g, f); });
+            };
+            if (f.faces_left) s.mirrored(f.view_w, fit);
+            else fit(s);
+        });
+    for (const PickupRow& p : kPickups) sprite(p.name, 100, 100, [&p](Svg& s) { draw_pickup(s, p); });
+    for (const EffectRow& e : kEffects) sprite(e.name, e.view_w, e.view_h, [&e](Svg& s) { draw_effect(s, e); });
+    for (const SceneryRow& r : kScenery) sprite(r.name, r.view_w, r.view_h, [&r](Svg& s) { r.draw(s, r.view_w, r.view_h); });
     for (const UiRow& u : kUi)
         out.push_back({u.name, [&u] {
                            Svg s(u.w, u.h);
