@@ -151,7 +151,7 @@ protected:
                                     {"name", Value::of_string("Rack")},
                                     {"components", Value::of_list({Value::of_map({
                                                         {"type", Value::of_string("ShotRack")},
-                                                        {"player", Value::of_map({{"ref", Value::of_string("player_shot")}})},
+                                                        {"player", Value::of_map({{"ref", Value::of_string("kit/player_shot")}})},
                                                         {"enemy", Value::of_map({{"ref", Value::of_string("enemy_shot")}})},
                                                     })})}});
         ASSERT_NO_FATAL_FAILURE(build_sandbox({rack}));
