@@ -703,6 +703,22 @@ void ground(Svg& s, int w, int h) {
     s.rect(0, 0, w, h / 5, "#5f9a3a").rect(0, h / 5, w, 2, "#3f6e26").rect(0, 0, w, 2, "#86c25a");
 }
 
+// For deep ground: even in both directions, so it fills a box of any size; a "grass" strip on
+// its top edge finishes it.
+void earth(Svg& s, int w, int h) {
+    s.gradient("earth", true, {"#7a5a36", "#5e4428"}).pen(nullptr).rect(0, 0, w, h, "url(#earth)");
+}
+
+void grass(Svg& s, int w, int h) {
+    s.pen(nullptr).rect(0, 0, w, h, "#5f9a3a").rect(0, 0, w, h / 5, "#86c25a").rect(0, h * 8 / 10, w, h / 5, "#3f6e26");
+}
+
+// The walls closing a level's ends: concrete, even from top to bottom.
+void wall(Svg& s, int w, int h) {
+    s.pen(nullptr).rect(0, 0, w, h, "#8a8a86").rect(0, 0, w / 8, h, "#a4a49e").rect(w * 7 / 8, 0, w / 8, h, "#6a6a66");
+    s.rect(w * 4 / 10, 0, w / 20, h, "#747470");
+}
+
 void ground_block(Svg& s, int w, int h) {
     s.rect(1, 1, w - 2, h - 2, "#7a5a36", 3);
     s.pen(nullptr);
@@ -853,6 +869,9 @@ void enemy_gun(Svg& s, int w, int h) {
 
 constexpr SceneryRow kScenery[] = {
     {"ground", 100, 40, ground},
+    {"earth", 100, 100, earth},
+    {"grass", 100, 16, grass},
+    {"wall", 40, 100, wall},
     {"ground_block", 100, 100, ground_block},
     {"platform", 100, 20, platform},
     {"sandbags", 150, 50, sandbags},
@@ -915,37 +934,26 @@ std::vector<Picture> catalogue() {
                            return s.text();
                        }});
     // Sprites: 100 x 100 pixels (a renderer of the default size), stretched to the object's
-    // scale, drawn for the shape that scale gives them.
+    // scale, drawn for the shape that scale gives them (view_w x view_h).
+    auto sprite = [&out](const char* name, int view_w, int view_h, std::function<void(Svg&)> draw) {
+        out.push_back({name, [view_w, view_h, draw] {
+                           Svg s = Svg::stretched(100, 100, view_w, view_h);
+                           draw(s);
+                           return s.text();
+                       }});
+    };
     for (const FigureRow& f : kFigures)
-        out.push_back({f.name, [&f] {
-                           Svg s = Svg::stretched(100, 100, f.view_w, f.view_h);
-                           // The 60 x 100 figure frame, as tall as the view and centred in it.
-                           auto fit = [&f](Svg& in) {
-                               in.group((f.view_w - 60 * f.view_h / 100) / 2, 0, f.view_h, 100,
-                                        [&f](Svg& g) { draw_figure(g, f); });
-                           };
-                           if (f.faces_left) s.mirrored(f.view_w, fit);
-                           else fit(s);
-                           return s.text();
-                       }});
-    for (const PickupRow& p : kPickups)
-        out.push_back({p.name, [&p] {
-                           Svg s(100, 100);
-                           draw_pickup(s, p);
-                           return s.text();
-                       }});
-    for (const EffectRow& e : kEffects)
-        out.push_back({e.name, [&e] {
-                           Svg s = Svg::stretched(100, 100, e.view_w, e.view_h);
-                           draw_effect(s, e);
-                           return s.text();
-                       }});
-    for (const SceneryRow& r : kScenery)
-        out.push_back({r.name, [&r] {
-                           Svg s = Svg::stretched(100, 100, r.view_w, r.view_h);
-                           r.draw(s, r.view_w, r.view_h);
-                           return s.text();
-                       }});
+        sprite(f.name, f.view_w, f.view_h, [&f](Svg& s) {
+            // The 60 x 100 figure frame, as tall as the view and centred in it.
+            auto fit = [&f](Svg& in) {
+                in.group((f.view_w - 60 * f.view_h / 100) / 2, 0, f.view_h, 100, [&f](Svg& g) { draw_figure(g, f); });
+            };
+            if (f.faces_left) s.mirrored(f.view_w, fit);
+            else fit(s);
+        });
+    for (const PickupRow& p : kPickups) sprite(p.name, 100, 100, [&p](Svg& s) { draw_pickup(s, p); });
+    for (const EffectRow& e : kEffects) sprite(e.name, e.view_w, e.view_h, [&e](Svg& s) { draw_effect(s, e); });
+    for (const SceneryRow& r : kScenery) sprite(r.name, r.view_w, r.view_h, [&r](Svg& s) { r.draw(s, r.view_w, r.view_h); });
     for (const UiRow& u : kUi)
         out.push_back({u.name, [&u] {
                            Svg s(u.w, u.h);
