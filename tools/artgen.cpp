@@ -703,6 +703,22 @@ void ground(Svg& s, int w, int h) {
     s.rect(0, 0, w, h / 5, "#5f9a3a").rect(0, h / 5, w, 2, "#3f6e26").rect(0, 0, w, 2, "#86c25a");
 }
 
+// For deep ground: even in both directions, so it fills a box of any size; a "grass" strip on
+// its top edge finishes it.
+void earth(Svg& s, int w, int h) {
+    s.gradient("earth", true, {"#7a5a36", "#5e4428"}).pen(nullptr).rect(0, 0, w, h, "url(#earth)");
+}
+
+void grass(Svg& s, int w, int h) {
+    s.pen(nullptr).rect(0, 0, w, h, "#5f9a3a").rect(0, 0, w, h / 5, "#86c25a").rect(0, h * 8 / 10, w, h / 5, "#3f6e26");
+}
+
+// The walls closing a level's ends: concrete, even from top to bottom.
+void wall(Svg& s, int w, int h) {
+    s.pen(nullptr).rect(0, 0, w, h, "#8a8a86").rect(0, 0, w / 8, h, "#a4a49e").rect(w * 7 / 8, 0, w / 8, h, "#6a6a66");
+    s.rect(w * 4 / 10, 0, w / 20, h, "#747470");
+}
+
 void ground_block(Svg& s, int w, int h) {
     s.rect(1, 1, w - 2, h - 2, "#7a5a36", 3);
     s.pen(nullptr);
@@ -853,6 +869,9 @@ void enemy_gun(Svg& s, int w, int h) {
 
 constexpr SceneryRow kScenery[] = {
     {"ground", 100, 40, ground},
+    {"earth", 100, 100, earth},
+    {"grass", 100, 16, grass},
+    {"wall", 40, 100, wall},
     {"ground_block", 100, 100, ground_block},
     {"platform", 100, 20, platform},
     {"sandbags", 150, 50, sandbags},
