@@ -125,15 +125,6 @@ std::string level_of_tile(const std::string& content, int campaign, int tile) {
     return "no " + button;
 }
 
-const engine::Value* fields_of(const engine::Value& dump, const std::string& object, const std::string& type) {
-    for (const auto& o : dump.member("objects")->list) {
-        if (o.member("name")->text != object) continue;
-        for (const auto& c : o.member("components")->list)
-            if (c.member("type")->text == type) return c.member("fields");
-    }
-    return nullptr;
-}
-
 // content/input/road.json: a new player's first start, campaign 1's first level won with its
 // coins picked up, the map showing the second level open, the armoury, and the second level
 // started with the weapon chosen there, firing it.
@@ -169,18 +160,13 @@ TEST_F(RoadTest, FromTheFirstStartThroughTheFirstLevelAndTheArmouryIntoTheNext) 
         EXPECT_EQ(store->get_int("SETTED_WP_GUN"), chosen.id);
     }
     // The second level's soldier carries the chosen weapon and fires it.
-    const engine::Value* weapon = fields_of(d, "Weapon", "WeaponScript");
+    const engine::Value* weapon = game_test::dumped_fields(d, "Weapon", "WeaponScript");
     ASSERT_NE(weapon, nullptr);
     EXPECT_EQ(weapon->member("ID")->number, chosen.id);
     EXPECT_LT(weapon->member("AMMO")->number, chosen.magazine);
-    int shots = 0;
-    for (const auto& o : d.member("objects")->list)
-        for (const auto& c : o.member("components")->list)
-            if (c.member("type")->text == "MoveScript") {
-                ++shots;
-                EXPECT_EQ(c.member("fields")->member("gunid")->number, chosen.spread);
-            }
-    EXPECT_GT(shots, 0);
+    const std::vector<int> shots = game_test::player_shot_spreads(d);
+    EXPECT_FALSE(shots.empty());
+    for (int spread : shots) EXPECT_EQ(spread, chosen.spread);
 }
 
 }  // namespace
