@@ -33,8 +33,11 @@ const char* const kMenuScene = "campaigns";
 const char* const kArmouryScene = "armoury";
 const char* const kGateClasses[] = {"tr12nt", "tr23nt", "tr34nt", "tr45nt", "tr56nt"};
 
+// Campaigns 2 to 4 are fought on the NATO side, 1, 5 and 6 on the USSR side.
+bool nato_side(int campaign) { return campaign >= 2 && campaign <= 4; }
+const char* side_name(int campaign) { return nato_side(campaign) ? "NATO" : "USSR"; }
 // The stand-in for a level the build does not list yet: the sandbox of the campaign's side.
-const char* sandbox_scene(int campaign) { return campaign >= 2 && campaign <= 4 ? "sandbox-nato" : "sandbox"; }
+const char* sandbox_scene(int campaign) { return nato_side(campaign) ? "sandbox-nato" : "sandbox"; }
 std::string map_scene(int campaign) { return "map-" + std::to_string(campaign); }
 std::string level_scene(int campaign, int tile) {
     return "level-" + std::to_string(campaign) + "-" + (tile < 10 ? "0" : "") + std::to_string(tile);
@@ -215,7 +218,8 @@ std::string menu(const engine::BuildList& build) {
         const double y = 230 - (c.number - 1) * 88;
         const Value b = c.number == 1 ? binding("nav", "TOINV", "LoadScene", build.index_of(map_scene(1)))
                                       : binding("gates", kGateClasses[c.number - 2], "LoadScene");
-        s.add_button("row" + n, "Campaign" + n + "Button", "canvas", "CAMPAIGN " + n, nums({60, y}), 520, 76, colour(0, 0.16, 0.24), {b});
+        s.add_button("row" + n, "Campaign" + n + "Button", "canvas", "CAMPAIGN " + n + "  \u00b7  " + side_name(c.number), nums({60, y}),
+                     520, 76, colour(0, 0.16, 0.24), {b});
         s.add("row" + n + "_picture", "Campaign" + n + "Picture", "canvas", {rect(110, 76), image(colour(0.43, 0.43, 0.43), "campaign_picture")},
               nums({-300, y}));
         rows.emplace_back("bt" + n, id_ref("row" + n));
@@ -225,7 +229,7 @@ std::string menu(const engine::BuildList& build) {
     s.add_button("back", "BackButton", "canvas", "MENU", nums({-520, 320}), 200, 60, kButtonFace,
                  {binding("nav", "TOINV", "LoadScene", build.index_of(kBootScene))});
     info_panel(s, "Each campaign opens once the campaign above it is won.\nLit rows are open.",
-               "Campaigns 1 to 4 are fought on the blue front,\n5 and 6 on the red one.");
+               "Campaigns 1, 5 and 6 are fought on the USSR side,\n2, 3 and 4 on the NATO side.\nThe armoury equips each side.");
     music(s);
     loading_overlay(s);
     return s.json();
@@ -234,7 +238,7 @@ std::string menu(const engine::BuildList& build) {
 std::string map(const campaign::CampaignMap& m, const engine::BuildList& build) {
     Scene s;
     const std::string c = std::to_string(m.campaign);
-    frame_scene(s, "CAMPAIGN " + c, colour(0.05, 0.07, 0.05));
+    frame_scene(s, "CAMPAIGN " + c + "  \u00b7  " + side_name(m.campaign), colour(0.05, 0.07, 0.05));
     Members tiles;
     for (int t = 1; t <= m.tiles(); ++t) {
         const int id = m.tile_ids[t - 1];
