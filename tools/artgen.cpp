@@ -789,10 +789,11 @@ void sky(Svg& s, int w, int h) {
 }
 
 void hills(Svg& s, int w, int h) {
+    // Rolling hills: one rounded top every 100 view units, of two heights in turn.
     s.gradient("hills", true, {"#7aa856", "#5a8a40"}).pen(nullptr);
-    s.path(D("M 0 %d Q 50 %d 100 %d T 200 %d T 300 %d T 400 %d L %d %d L 0 %d Z", h * 4 / 10, 0, h * 4 / 10, h * 3 / 10,
-             h / 2, h * 3 / 10, w, h, h),
-           "url(#hills)");
+    std::string d = D("M 0 %d", h * 6 / 10);
+    for (int x = 0, i = 0; x < w; x += 100, ++i) d += D(" Q %d %d %d %d", x + 50, h * (i % 2 ? 2 : 0) / 10, x + 100, h * 6 / 10);
+    s.path(d + D(" L %d %d L 0 %d Z", w, h, h), "url(#hills)");
 }
 
 void horizon(Svg& s, int w, int h) { s.gradient("haze", true, {"#c8d8e4", "#9ab0bc"}).pen(nullptr).rect(0, 0, w, h, "url(#haze)"); }
