@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/app/engine.h"
@@ -396,6 +397,11 @@ TEST_F(SceneManagerTest, LoadReplacesTheRunningSceneAtTheEndOfTheFrame) {
     EXPECT_FALSE(manager->loaded_scene(1).valid());
     EXPECT_TRUE(manager->set_active_scene(manager->loaded_scene(0)));
 
+    // Each start is kept in order, with the frames run before it, for dumps of a whole road.
+    std::vector<std::tuple<std::string, int, uint64_t>> starts;
+    for (const auto& st : manager->history()) starts.emplace_back(st.name, st.index, st.frame);
+    EXPECT_EQ(starts, (std::vector<std::tuple<std::string, int, uint64_t>>{{"menu", 0, 0}, {"level", 1, 1}, {"level", 1, 2}}));
+
     manager->quit();
     EXPECT_TRUE(world.quit_requested());
 }
@@ -429,6 +435,7 @@ TEST_F(SceneManagerTest, BadIndexNameOrFileIsLoggedAndTheSceneGoesOn) {
     EXPECT_TRUE(world.log().contains("cannot unload \"menu\""));
     EXPECT_FALSE(manager->set_active_scene({"level", 1}));
     EXPECT_EQ(names(), (std::vector<std::string>{"MenuRoot"}));
+    ASSERT_EQ(manager->history().size(), 1u);  // what was refused never started
 }
 
 TEST_F(SceneManagerTest, BuildListFaultsAreReported) {
@@ -593,20 +600,35 @@ TEST(InputScript, ReadsWhatItWritesAndRefusesWithThePlace) {
     s.events = {{0, engine::InputEvent::Kind::Stick, "MoveStick", 4.5f, -1.25f, false},
                 {1, engine::InputEvent::Kind::Key, "Space", 0, 0, true},
                 {2, engine::InputEvent::Kind::Press, "Play \"now\"", 0, 0, false},
-                {9, engine::InputEvent::Kind::Release, "Fire", 0, 0, false}};
+                {9, engine::InputEvent::Kind::Release, "Fire", 0, 0, false, 40},
+                {9, engine::InputEvent::Kind::Picture, "map-1_open", 0, 0, false},
+                {10, engine::InputEvent::Kind::Load, "sandbox", 0, 0, false},
+                {11, engine::InputEvent::Kind::Until, "MapButton", 0, 0, false, 0}};
     std::string error;
     auto back = engine::InputScript::parse("rec.json", s.to_json(), error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->seed, s.seed);
     EXPECT_EQ(back->scene, s.scene);
     EXPECT_EQ(back->frame_times, s.frame_times);  // every frame's time exactly, for replay
-    ASSERT_EQ(back->events.size(), 4u);
+    ASSERT_EQ(back->events.size(), 7u);
     EXPECT_EQ(back->events[0].h, 4.5f);
     EXPECT_EQ(back->events[0].v, -1.25f);
     EXPECT_TRUE(back->events[1].held);
     EXPECT_EQ(back->events[2].name, "Play \"now\"");
     EXPECT_EQ(back->events[3].kind, engine::InputEvent::Kind::Release);
     EXPECT_EQ(back->events[3].name, "Fire");
+    EXPECT_EQ(back->events[3].wait, 40);
+    EXPECT_EQ(back->events[2].wait, 0);
+    EXPECT_EQ(back->events[4].kind, engine::InputEvent::Kind::Picture);
+    EXPECT_EQ(back->events[4].name, "map-1_open");
+    EXPECT_EQ(back->events[5].kind, engine::InputEvent::Kind::Load);
+    EXPECT_EQ(back->events[5].name, "sandbox");
+    EXPECT_EQ(back->events[6].kind, engine::InputEvent::Kind::Until);
+    EXPECT_EQ(back->events[6].wait, 0);
+    // A scene to load may be given by its build index.
+    auto by_index = engine::InputScript::parse("s.json", R"({"events": [{"frame": 2, "load": 3}]})", error);
+    ASSERT_TRUE(by_index) << error;
+    EXPECT_EQ(by_index->events[0].name, "3");
 
     // Events apply in frame order, file order within a frame.
     auto sorted = engine::InputScript::parse("s.json", R"({"events": [{"frame": 5, "press": "B"}, {"frame": 1, "press": "A"},
@@ -628,6 +650,13 @@ TEST(InputScript, ReadsWhatItWritesAndRefusesWithThePlace) {
              {R"({"events": [{"frame": 1, "key": "Up"}]})", "s.json: events[0].held: expected true or false"},
              {R"({"events": [{"frame": 1, "stick": "S", "h": 1e300}]})", "s.json: events[0].h: expected a finite number"},
              {R"({"events": [{"frame": 1, "press": "A", "when": 3}]})", "s.json: events[0].when: unknown key of this event"},
+             {R"({"events": [{"frame": 1, "press": "A", "wait": -2}]})", "s.json: events[0].wait: expected a whole number"},
+             {R"({"events": [{"frame": 1, "stick": "S", "wait": 2}]})", "s.json: events[0].wait: unknown key of this event"},
+             {R"({"events": [{"frame": 1, "picture": "../up"}]})", "s.json: events[0].picture: a picture's name is"},
+             {R"({"events": [{"frame": 1, "picture": ""}]})", "s.json: events[0].picture: a picture's name is"},
+             {R"({"events": [{"frame": 1, "load": 1.5}]})", "s.json: events[0].load: expected a whole number"},
+             {R"({"events": [{"frame": 1, "until": "A"}]})", "s.json: events[0]: an \"until\" needs a \"wait\""},
+             {R"({"events": [{"frame": 1, "load": "a", "picture": "b"}]})", "s.json: events[0]: an event has exactly one of"},
              {R"({"frame_times": [0.02, -1]})", "s.json: frame_times[1]: expected a frame time"},
              {R"({"sead": 1})", "s.json: sead: unknown key of an input script"},
              {R"({"seed": 1.5})", "s.json: seed: expected a whole number"},
