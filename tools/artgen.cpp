@@ -570,12 +570,15 @@ void draw_pickup(Svg& s, const PickupRow& p) {
     switch (p.kind) {
         case Loot::Coin: {
             // A pile: up to three coins a row, rows stacked upwards.
+            // The coins of a row overlap a little and the pile sits in the middle of the frame.
             const int per_row = std::min(p.count, 3), rows = (p.count + 2) / 3;
-            const int r = p.count == 1 ? 40 : p.count <= 3 ? 30 : 24;
-            for (int row = 0; row < rows; ++row) {
+            const int r = per_row == 1 ? 40 : per_row == 2 ? 28 : 19;
+            const int pile = 2 * r + (rows - 1) * r * 6 / 5;
+            for (int row = rows - 1; row >= 0; --row) {  // the back (upper) rows first
                 const int in_row = std::min(per_row, p.count - row * 3);
                 for (int i = 0; i < in_row; ++i) {
-                    const int cx = 50 + (2 * i - (in_row - 1)) * r * 7 / 10, cy = 96 - r - row * r * 6 / 5;
+                    const int cx = 50 + (2 * i - (in_row - 1)) * r * 3 / 4;
+                    const int cy = (100 + pile) / 2 - r - row * r * 6 / 5;
                     s.circle(cx, cy, r, kGoldDark).circle(cx - 2, cy - 2, r - 5, kGold);
                     star(s, cx - 2, cy - 2, r / 2, "#fbe38a");
                 }
