@@ -865,10 +865,15 @@ void grave(Svg& s, int w, int h) {
     s.path(D("M %d %d Q %d %d %d %d Z", w / 2 - 16, h - 16, w / 2, h - 36, w / 2 + 16, h - 16), "#5c6834");  // a helmet
 }
 
-void enemy_gun(Svg& s, int w, int h) {
-    // Muzzle to the left: the enemies hold their guns that way.
-    s.rect(2, h * 3 / 10, w * 5 / 10, h * 3 / 10, "#5a5a5a").rect(w / 2, h / 5, w * 3 / 10, h / 2, "#3a3a3a", 1);
-    s.rect(w * 8 / 10, h / 4, w / 5 - 2, h * 45 / 100, "#6a4a2a", 1).rect(w / 2, h * 6 / 10, w / 10, h * 35 / 100, "#3a3a3a");
+void enemy_gun(Svg& s, int, int) {
+    // A rifle with its muzzle to the left (the enemies hold their guns that way), drawn in the
+    // 148 x 36 view: barrel, wooden handguard, receiver, curved magazine, grip and stock.
+    s.rect(2, 12, 44, 5, "#4a4a4a").rect(2, 10, 5, 9, "#4a4a4a");
+    s.rect(40, 9, 30, 11, "#8a5a30", 3);
+    s.poly({80, 20, 92, 20, 96, 34, 84, 34}, "#3a3a3a");
+    s.poly({100, 20, 108, 20, 112, 32, 104, 32}, "#5a3a20");
+    s.poly({110, 8, 146, 12, 146, 28, 110, 20}, "#8a5a30");
+    s.rect(66, 7, 46, 14, "#3a3a3a", 2);
 }
 
 constexpr SceneryRow kScenery[] = {
