@@ -1,5 +1,6 @@
 // The game executable: the game in a window, the headless runner and the scene-file checker.
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,14 +30,22 @@ int headless(std::vector<std::string> args) {
         return 2;
     }
     if (!shot) return app::run_headless(args);
-    return app::run_headless(args, [&](engine::World& world) {
-        if (!frontend::save_screenshot(world, shot->path, shot->width, shot->height, &error)) {
+    auto save = [&](engine::World& world, const std::string& path, const char* what) {
+        if (!frontend::save_screenshot(world, path, shot->width, shot->height, &error)) {
             std::fprintf(stderr, "game: %s\n", error.c_str());
             return false;
         }
-        std::printf("screenshot: %s\n", shot->path.c_str());
+        std::printf("%s: %s\n", what, path.c_str());
         return true;
-    });
+    };
+    std::function<bool(engine::World&)> at_end;
+    if (!shot->path.empty()) at_end = [&](engine::World& world) { return save(world, shot->path, "screenshot"); };
+    std::function<bool(engine::World&, const std::string&)> picture;
+    if (!shot->pictures_dir.empty())
+        picture = [&](engine::World& world, const std::string& name) {
+            return save(world, shot->pictures_dir + "/" + name + ".png", "picture");
+        };
+    return app::run_headless(args, at_end, picture);
 }
 
 }  // namespace

@@ -97,6 +97,20 @@ engine::Key key_of(const std::string& name) {
     return keys.at(name);  // the script's reader admits only these names
 }
 
+// The button a press or a release goes to: the first live object of that name that carries one.
+engine::Ref<engine::Button> button_named(engine::World& world, const std::string& name) {
+    for (engine::GameObject* o : world.objects())
+        if (o->name() == name)
+            if (auto b = o->get_component<engine::Button>(); b.valid()) return b;
+    return {};
+}
+
+// Whether a waiting press or release can go ahead: its button is there, shown and pressable.
+bool ready(engine::World& world, const engine::InputEvent& e) {
+    auto b = button_named(world, e.name);
+    return b.valid() && b->interactable && b->active_and_enabled();
+}
+
 // A press or a release goes to the first live object of that name that carries a button.
 void press_or_release(engine::World& world, const engine::InputEvent& e) {
     for (engine::GameObject* o : world.objects()) {
@@ -114,15 +128,6 @@ void press_or_release(engine::World& world, const engine::InputEvent& e) {
     world.log().write("runner: frame " + std::to_string(e.frame) + ": no button named " + e.name);
 }
 
-void apply_event(engine::World& world, engine::InputSystem& input, const engine::InputEvent& e) {
-    switch (e.kind) {
-        case engine::InputEvent::Kind::Stick: input.set_stick(e.name, e.h, e.v); break;
-        case engine::InputEvent::Kind::Key: input.set_key(key_of(e.name), e.held); break;
-        case engine::InputEvent::Kind::Press:
-        case engine::InputEvent::Kind::Release: press_or_release(world, e); break;
-    }
-}
-
 }  // namespace
 
 std::string default_content_dir() {
@@ -134,7 +139,8 @@ std::string default_content_dir() {
 #endif
 }
 
-int run_headless(const std::vector<std::string>& args, const std::function<bool(engine::World&)>& at_end) {
+int run_headless(const std::vector<std::string>& args, const std::function<bool(engine::World&)>& at_end,
+                 const std::function<bool(engine::World&, const std::string&)>& picture) {
     auto opts = parse_options(args);
     if (!opts) return 2;
 
@@ -188,9 +194,39 @@ int run_headless(const std::vector<std::string>& args, const std::function<bool(
 
     size_t next = 0;
     int64_t ran = 0;
-    for (int64_t f = 0; f < frames && !world.quit_requested(); ++f) {
-        for (; next < script.events.size() && script.events[next].frame <= f; ++next)
-            apply_event(world, eng->input(), script.events[next]);
+    int64_t waited = 0;  // frames the script has waited for buttons; every later event moves back by them
+    int64_t waiting = 0; // of those, the frames the next event has waited so far
+    bool pictures_ok = true;
+    for (int64_t f = 0; f < frames + waited && !world.quit_requested(); ++f) {
+        for (; next < script.events.size() && script.events[next].frame + waited <= f; ++next) {
+            const engine::InputEvent& e = script.events[next];
+            if ((e.wait > 0 || e.kind == engine::InputEvent::Kind::Until) && !ready(world, e)) {
+                if (waiting < e.wait) {
+                    ++waiting;
+                    ++waited;
+                    break;
+                }
+                world.log().write("runner: frame " + std::to_string(f) + ": waited " + std::to_string(e.wait) +
+                                  " frames for button " + e.name);
+            }
+            waiting = 0;
+            switch (e.kind) {
+                case engine::InputEvent::Kind::Stick: eng->input().set_stick(e.name, e.h, e.v); break;
+                case engine::InputEvent::Kind::Key: eng->input().set_key(key_of(e.name), e.held); break;
+                case engine::InputEvent::Kind::Press:
+                case engine::InputEvent::Kind::Release: press_or_release(world, e); break;
+                case engine::InputEvent::Kind::Picture:
+                    if (picture) pictures_ok = picture(world, e.name) && pictures_ok;
+                    break;
+                case engine::InputEvent::Kind::Until: break;
+                case engine::InputEvent::Kind::Load:
+                    if (int i = -1; parse_number(e.name, i))
+                        scenes.load(i);
+                    else
+                        scenes.load(e.name);
+                    break;
+            }
+        }
         // A display frame's time, as the window had it: it runs the game frames it covers.
         float t = static_cast<size_t>(f) < script.frame_times.size() && !opts->dt ? script.frame_times[static_cast<size_t>(f)] : dt;
         world.advance(t);
@@ -211,6 +247,7 @@ int run_headless(const std::vector<std::string>& args, const std::function<bool(
         }
     }
     if (at_end && !at_end(world)) return 1;
+    if (!pictures_ok) return 1;
     std::printf("ran %lld frames; scene %s; %llu game frames%s\n", static_cast<long long>(ran),
                 scenes.active_scene_name().c_str(), static_cast<unsigned long long>(world.frame_count()),
                 world.quit_requested() ? "; quit" : "");

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "engine/core/value.h"
 
 namespace game_test {
 
@@ -38,6 +41,26 @@ inline std::string read_file(const std::string& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The fields of the first component of type `type` on the dumped object named `object`, or
+// nullptr.
+inline const engine::Value* dumped_fields(const engine::Value& dump, const std::string& object, const std::string& type) {
+    for (const auto& o : dump.member("objects")->list) {
+        if (o.member("name")->text != object) continue;
+        for (const auto& c : o.member("components")->list)
+            if (c.member("type")->text == type) return c.member("fields");
+    }
+    return nullptr;
+}
+
+// The spread class (`gunid`) of every player shot in flight in a dump.
+inline std::vector<int> player_shot_spreads(const engine::Value& dump) {
+    std::vector<int> out;
+    for (const auto& o : dump.member("objects")->list)
+        for (const auto& c : o.member("components")->list)
+            if (c.member("type")->text == "MoveScript") out.push_back(static_cast<int>(c.member("fields")->member("gunid")->number));
+    return out;
 }
 
 }  // namespace game_test

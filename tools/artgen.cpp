@@ -11,6 +11,8 @@
 //   artgen OUTDIR [NAME...]   writes OUTDIR/NAME.svg for every picture (or the ones named)
 //
 // The output is the same bytes on every run and machine: integers only, no clock, no locale.
+#include <array>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +33,11 @@ public:
         body_ += "<rect x=\"" + n(x) + "\" y=\"" + n(y) + "\" width=\"" + n(w) + "\" height=\"" + n(h) + "\"";
         if (r > 0) body_ += " rx=\"" + n(r) + "\"";
         body_ += style(fill) + "/>\n";
+        return *this;
+    }
+    Svg& ellipse(int cx, int cy, int rx, int ry, const char* fill) {
+        body_ += "<ellipse cx=\"" + n(cx) + "\" cy=\"" + n(cy) + "\" rx=\"" + n(rx) + "\" ry=\"" + n(ry) + "\"" + style(fill) +
+                 "/>\n";
         return *this;
     }
     Svg& circle(int cx, int cy, int r, const char* fill) {
@@ -62,19 +69,72 @@ public:
         body_ += "</g>\n";
         return *this;
     }
+    // Everything drawn inside `draw` is mirrored left to right about x = width / 2.
+    Svg& mirrored(int width, const std::function<void(Svg&)>& draw) {
+        body_ += "<g transform=\"translate(" + n(width) + ",0) scale(-1,1)\">\n";
+        draw(*this);
+        body_ += "</g>\n";
+        return *this;
+    }
+    // A top-to-bottom (or left-to-right) blend through the given colours, used as
+    // fill "url(#ID)" by the shapes drawn after it.
+    Svg& gradient(const std::string& id, bool vertical, const std::vector<const char*>& colours) {
+        body_ += "<defs><linearGradient id=\"" + id + "\" x1=\"0%\" y1=\"0%\" x2=\"" + (vertical ? "0%" : "100%") +
+                 "\" y2=\"" + (vertical ? "100%" : "0%") + "\">";
+        for (size_t i = 0; i < colours.size(); ++i)
+        {
+            // Offsets as fractions: not every reader takes percentages.
+            const int at = colours.size() > 1 ? int(i * 100 / (colours.size() - 1)) : 0;
+            char offset[8];
+            std::snprintf(offset, sizeof offset, at >= 100 ? "1" : "0.%02d", at);
+            body_ += std::string("<stop offset=\"") + offset + "\" stop-color=\"" + colours[i] + "\"/>";
+        }
+        body_ += "</linearGradient></defs>\n";
+        return *this;
+    }
+    // Outlines of the shapes drawn next: `ink` nullptr draws none. Resets with pen(kInk, 2).
+    Svg& pen(const char* ink, int width = 2) {
+        ink_ = ink;
+        pen_width_ = width;
+        return *this;
+    }
+    // Opacity of the fills drawn next, in percent (100: opaque).
+    Svg& alpha(int percent) {
+        alpha_ = percent;
+        return *this;
+    }
     std::string text() const {
         return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + n(w_) + "\" height=\"" + n(h_) + "\" viewBox=\"0 0 " +
-               n(w_) + " " + n(h_) + "\">\n" + body_ + "</svg>\n";
+               n(view_w_) + " " + n(view_h_) + "\"" + (stretched_ ? " preserveAspectRatio=\"none\"" : "") + ">\n" + body_ +
+               "</svg>\n";
+    }
+    // A picture of w x h pixels drawn in a view of view_w x view_h, stretched to fill it: a
+    // sprite's picture keeps its renderer's size and is drawn for the shape the object's scale
+    // gives it on screen.
+    static Svg stretched(int w, int h, int view_w, int view_h) {
+        Svg s(w, h);
+        s.view_w_ = view_w;
+        s.view_h_ = view_h;
+        s.stretched_ = true;
+        return s;
     }
 
     static constexpr const char* kInk = "#3a3a3a";  // outlines: darker than any fill
 
 private:
     static std::string n(int v) { return std::to_string(v); }
-    static std::string style(const char* fill) {
-        return std::string(" fill=\"") + fill + "\" stroke=\"" + kInk + "\" stroke-width=\"2\" stroke-linejoin=\"round\"";
+    std::string style(const char* fill) const {
+        std::string out = std::string(" fill=\"") + fill + "\"";
+        if (alpha_ < 100) out += " fill-opacity=\"0." + std::string(alpha_ < 10 ? "0" : "") + n(alpha_) + "\"";
+        if (!ink_) return out;
+        return out + " stroke=\"" + ink_ + "\" stroke-width=\"" + n(pen_width_) + "\" stroke-linejoin=\"round\"";
     }
     int w_, h_;
+    int view_w_ = w_, view_h_ = h_;
+    bool stretched_ = false;
+    const char* ink_ = kInk;
+    int pen_width_ = 2;
+    int alpha_ = 100;
     std::string body_;
 };
 
@@ -294,7 +354,7 @@ void draw_crate(Svg& s, bool open) {
 
 // A UI image is stretched over its rectangle, so each is drawn at its usual size; the scene's
 // colour gives the face its hue.
-enum class Face { Button, Panel, Tile, Wheel, Landscape };
+enum class Face { Button, Panel, Tile, Wheel, Landscape, HudPanel, Bar, HudButton, Aid, Bandage, Reload };
 
 struct UiRow {
     const char* name;
@@ -306,6 +366,11 @@ constexpr UiRow kUi[] = {
     {"button", 200, 60, Face::Button},          {"panel", 480, 360, Face::Panel},
     {"map_tile", 88, 66, Face::Tile},           {"loading_wheel", 90, 90, Face::Wheel},
     {"campaign_picture", 110, 76, Face::Landscape},
+    // The battle HUD: the weapon panel, the health and armour bars, the round use buttons and
+    // their icons (light, so the HUD's tints show through).
+    {"hud_panel", 360, 90, Face::HudPanel},     {"bar", 300, 18, Face::Bar},
+    {"hud_button", 120, 70, Face::HudButton},   {"icon_aid", 68, 68, Face::Aid},
+    {"icon_bandage", 68, 68, Face::Bandage},    {"icon_reload", 68, 68, Face::Reload},
 };
 
 void draw_ui(Svg& s, const UiRow& u) {
@@ -330,8 +395,517 @@ void draw_ui(Svg& s, const UiRow& u) {
             s.poly({2, h - 20, 30, 24, 52, 44, 76, 16, w - 2, h - 24, w - 2, h - 2, 2, h - 2}, "#b8c8a8");
             s.circle(w - 22, 18, 8, "#ffffff");
             break;
+        case Face::HudPanel:
+            s.rect(1, 1, w - 2, h - 2, "#ffffff", 14).rect(8, 8, w - 16, h - 16, "#ececec", 10);
+            s.pen(nullptr).rect(10, h - 20, w - 20, 10, "#d8d8d8", 5);
+            break;
+        case Face::Bar:
+            s.pen(nullptr).rect(0, 0, w, h, "#ffffff", h / 2).rect(4, 2, w - 8, h / 4, "#ffffff", h / 8);
+            s.alpha(40).rect(0, h * 6 / 10, w, h * 4 / 10, "#000000", h / 5);
+            break;
+        case Face::HudButton:
+            s.rect(2, 2, w - 4, h - 4, "#ffffff", 16).pen(nullptr).rect(8, h - 16, w - 16, 8, "#d0d0d0", 4);
+            break;
+        case Face::Aid:
+            s.rect(6, 14, 56, 46, "#ffffff", 6).rect(26, 6, 16, 10, "none", 3);
+            s.pen(nullptr).rect(29, 20, 10, 34, "#d8282a").rect(17, 32, 34, 10, "#d8282a");
+            break;
+        case Face::Bandage:
+            s.poly({34, 44, 64, 48, 62, 62, 32, 58}, "#f0ece4");
+            s.circle(28, 34, 24, "#ffffff").circle(28, 34, 15, "#e6e0d4").circle(28, 34, 6, "#c9c0b0");
+            break;
+        case Face::Reload:
+            // Two arrows chasing each other round a circle.
+            s.pen(nullptr);
+            s.path("M 34 8 A 26 26 0 0 1 60 34 L 50 34 A 16 16 0 0 0 34 18 Z", "#ffffff").poly({60, 28, 64, 42, 46, 40}, "#ffffff");
+            s.path("M 34 60 A 26 26 0 0 1 8 34 L 18 34 A 16 16 0 0 0 34 50 Z", "#ffffff").poly({8, 40, 4, 26, 22, 28}, "#ffffff");
+            break;
     }
 }
+
+// ---- path text ----
+
+// Formats integer path data ("M %d %d L ..."), so drawings read like the path they make.
+std::string D(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string D(const char* format, ...) {
+    char buf[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    return buf;
+}
+
+// ---- soldiers of both sides and the enemy kinds ----
+
+// Full-colour figures: the scene draws them in white, so these tones are what the player sees.
+enum class Pose { Stand, Run, Kneel };
+enum class Hat { Helmet, Ushanka, Bandana, Hood, Cap };
+
+struct FigureRow {
+    const char* name;
+    int view_w, view_h;  // the object's shape on screen (its scale), in view units
+    Pose pose;
+    Hat hat;
+    const char* uniform;
+    const char* gear;    // vest, pouches, backpack
+    const char* hat_colour;
+    const char* patch;   // the side's mark on the shoulder (or the enemy's armband)
+    bool faces_left;     // the enemies hold their guns to the left
+    bool backpack;
+    bool masked;         // a dark balaclava over the face
+};
+
+constexpr const char* kSkin = "#e9c39b";
+constexpr const char* kBoot = "#3b3328";
+
+constexpr FigureRow kFigures[] = {
+    // name  view  pose  hat  uniform  gear  hat  patch  left  pack  mask
+    {"soldier_ussr", 100, 100, Pose::Stand, Hat::Helmet, "#7f8c4a", "#5c6834", "#66733c", "#d8282a", false, true, false},
+    {"soldier_nato", 100, 100, Pose::Stand, Hat::Cap, "#c9b07c", "#8e7a4e", "#a89060", "#2f5fc4", false, true, false},
+    {"enemy_soldier", 74, 120, Pose::Stand, Hat::Helmet, "#6f757c", "#474c53", "#3f444a", "#c62828", true, false, true},
+    {"enemy_stationary", 74, 120, Pose::Kneel, Hat::Ushanka, "#7a5f44", "#54412e", "#5a4634", "#c62828", true, true, true},
+    {"enemy_runner", 74, 120, Pose::Run, Hat::Bandana, "#9a6034", "#603a1e", "#b83a2a", "#c62828", true, false, false},
+    {"enemy_delayed", 74, 120, Pose::Stand, Hat::Hood, "#6d5a7c", "#4a3b56", "#5b4a69", "#c62828", true, false, true},
+};
+
+// One figure facing right in a 60 x 100 frame, feet on the bottom edge; its hands meet at the
+// frame's middle height, where the gun sprite is held.
+void draw_figure(Svg& s, const FigureRow& f) {
+    const int drop = f.pose == Pose::Kneel ? 12 : 0;  // a kneeling body sits lower
+    const char* dark = f.gear;
+    // The far arm, behind the body.
+    s.poly({26, 34 + drop, 33, 33 + drop, 50, 48, 46, 54}, dark);
+    if (f.backpack) s.rect(7, 32 + drop, 12, 24, dark, 4);
+    // Legs.
+    switch (f.pose) {
+        case Pose::Stand:
+            s.rect(21, 60, 10, 32, f.uniform, 2).rect(30, 60, 10, 32, f.uniform, 2);
+            s.rect(19, 90, 13, 9, kBoot, 2).rect(29, 90, 15, 9, kBoot, 2);
+            break;
+        case Pose::Run:
+            s.poly({20, 58, 31, 60, 18, 88, 8, 84}, dark).poly({30, 58, 40, 58, 52, 82, 43, 88}, f.uniform);
+            s.poly({4, 82, 16, 86, 14, 95, 2, 92}, kBoot).poly({42, 86, 54, 80, 58, 88, 46, 94}, kBoot);
+            break;
+        case Pose::Kneel:
+            // The near knee up, the far knee on the ground with its shin behind.
+            s.poly({22, 68, 32, 72, 26, 92, 16, 90}, dark).poly({8, 88, 26, 88, 26, 97, 6, 97}, dark);
+            s.poly({28, 66, 48, 72, 46, 82, 26, 78}, f.uniform).rect(40, 76, 9, 18, f.uniform, 2);
+            s.rect(38, 91, 15, 8, kBoot, 2).rect(2, 90, 8, 8, kBoot, 2);
+            break;
+    }
+    // Body: the jacket, the vest, the belt, the side's patch.
+    s.rect(16, 30 + drop, 28, 32, f.uniform, 6);
+    s.rect(19, 36 + drop, 22, 18, dark, 3);
+    s.rect(22, 40 + drop, 7, 7, f.uniform, 1).rect(31, 40 + drop, 7, 7, f.uniform, 1);  // pouches
+    s.rect(16, 55 + drop, 28, 5, kBoot, 1);
+    // Head.
+    s.rect(28, 26 + drop, 8, 6, kSkin);
+    s.circle(32, 19 + drop, 9, f.masked ? "#2e2e33" : kSkin);
+    if (f.masked) s.rect(31, 16 + drop, 9, 4, kSkin, 2);  // the eye slit
+    s.pen(nullptr).circle(37, 18 + drop, 1, "#222222").pen(Svg::kInk);
+    const int y = drop;
+    switch (f.hat) {
+        case Hat::Helmet:
+            s.path(D("M 21 %d Q 21 %d 32 %d Q 44 %d 44 %d Z", 19 + y, 7 + y, 7 + y, 7 + y, 19 + y), f.hat_colour);
+            s.rect(19, 17 + y, 27, 4, f.hat_colour, 2);
+            break;
+        case Hat::Ushanka:
+            s.rect(21, 7 + y, 23, 10, f.hat_colour, 4).rect(22, 14 + y, 6, 12, f.hat_colour, 3);
+            s.rect(33, 8 + y, 10, 5, "#8a7860", 2);  // the turned-up front flap
+            break;
+        case Hat::Bandana:
+            s.path(D("M 22 %d Q 32 %d 42 %d L 42 %d L 22 %d Z", 17 + y, 6 + y, 17 + y, 15 + y, 15 + y), f.hat_colour);
+            s.poly({22, 14 + y, 12, 18 + y, 14, 22 + y}, f.hat_colour);  // the knot's tails
+            break;
+        case Hat::Hood:
+            s.path(D("M 20 %d Q 20 %d 32 %d Q 44 %d 43 %d L 40 %d Q 34 %d 26 %d L 24 %d Z", 30 + y, 6 + y, 6 + y, 6 + y, 16 + y,
+                     14 + y, 11 + y, 14 + y, 30 + y),
+                   f.hat_colour);
+            break;
+        case Hat::Cap:
+            s.rect(22, 8 + y, 20, 8, f.hat_colour, 3).rect(38, 13 + y, 9, 3, f.hat_colour, 1);
+            break;
+    }
+    // The near arm, reaching forward to the grip.
+    s.poly({30, 33 + drop, 38, 32 + drop, 52, 46, 47, 52}, f.uniform);
+    s.rect(31, 34 + drop, 7, 6, f.patch, 1);
+    s.circle(51, 49, 4, f.masked ? "#2e2e33" : kSkin);
+}
+
+// ---- pickups ----
+
+enum class Loot { Coin, Note, AidKit, Bandage, Blueprint };
+
+struct PickupRow {
+    const char* name;
+    Loot kind;
+    int count;  // coins, notes or rolls shown: the bigger the value, the bigger the pile
+};
+
+constexpr PickupRow kPickups[] = {
+    {"coin_ic_25", Loot::Coin, 1},     {"coin_ic_50", Loot::Coin, 2},     {"coin_ic_100", Loot::Coin, 3},
+    {"coin_ic_500", Loot::Coin, 6},    {"coin_nb_25", Loot::Note, 1},     {"coin_nb_100", Loot::Note, 2},
+    {"coin_nb_500", Loot::Note, 4},    {"aid_kit", Loot::AidKit, 1},      {"bandage", Loot::Bandage, 1},
+    {"blueprints_1", Loot::Blueprint, 1}, {"blueprints_5", Loot::Blueprint, 2}, {"blueprints_10", Loot::Blueprint, 3},
+};
+
+constexpr const char* kGold = "#f2c230";
+constexpr const char* kGoldDark = "#c08a10";
+constexpr const char* kRed = "#d8282a";
+
+void star(Svg& s, int cx, int cy, int r, const char* fill) {
+    std::vector<int> xy;
+    // Five points outside, five inside, from the top clockwise (integer offsets of a star).
+    constexpr int kOuter[10][2] = {{0, -100}, {22, -31}, {95, -31}, {36, 12}, {59, 81},
+                                   {0, 38},   {-59, 81}, {-36, 12}, {-95, -31}, {-22, -31}};
+    for (const auto& p : kOuter) {
+        xy.push_back(cx + p[0] * r / 100);
+        xy.push_back(cy + p[1] * r / 100);
+    }
+    s.poly(xy, fill);
+}
+
+void draw_pickup(Svg& s, const PickupRow& p) {
+    switch (p.kind) {
+        case Loot::Coin: {
+            // A pile: up to three coins a row, rows stacked upwards.
+            // The coins of a row overlap a little and the pile sits in the middle of the frame.
+            const int per_row = std::min(p.count, 3), rows = (p.count + 2) / 3;
+            const int r = per_row == 1 ? 40 : per_row == 2 ? 28 : 19;
+            const int pile = 2 * r + (rows - 1) * r * 6 / 5;
+            for (int row = rows - 1; row >= 0; --row) {  // the back (upper) rows first
+                const int in_row = std::min(per_row, p.count - row * 3);
+                for (int i = 0; i < in_row; ++i) {
+                    const int cx = 50 + (2 * i - (in_row - 1)) * r * 3 / 4;
+                    const int cy = (100 + pile) / 2 - r - row * r * 6 / 5;
+                    s.circle(cx, cy, r, kGoldDark).circle(cx - 2, cy - 2, r - 5, kGold);
+                    star(s, cx - 2, cy - 2, r / 2, "#fbe38a");
+                }
+            }
+            break;
+        }
+        case Loot::Note:
+            for (int i = 0; i < p.count; ++i) {
+                const int dy = i * 10, dx = (i % 2) * 6;
+                s.rect(8 + dx, 56 - dy - (p.count - 1) * 4, 84, 40, "#7cc47a", 4);
+                s.rect(14 + dx, 62 - dy - (p.count - 1) * 4, 72, 28, "#a8e0a0", 3);
+                s.circle(50 + dx, 76 - dy - (p.count - 1) * 4, 10, "#4f9a4c");
+            }
+            break;
+        case Loot::AidKit:
+            s.rect(36, 14, 28, 14, "none", 4);  // the handle
+            s.rect(8, 24, 84, 66, "#f4f4f4", 8);
+            s.rect(41, 34, 18, 46, kRed).rect(27, 48, 46, 18, kRed);
+            s.pen(nullptr).rect(41, 48, 18, 18, kRed).pen(Svg::kInk);
+            break;
+        case Loot::Bandage:
+            s.poly({50, 64, 92, 70, 90, 90, 48, 84}, "#f0ece4");  // the unrolled end
+            s.circle(40, 56, 34, "#f6f3ec").circle(40, 56, 22, "#e6e0d4").circle(40, 56, 10, "#c9c0b0");
+            s.line(30, 44, 50, 68, 2);
+            break;
+        case Loot::Blueprint:
+            s.rect(10, 40, 76, 52, "#3d6fd6", 3);  // a flat sheet under the rolls
+            for (int x = 20; x < 84; x += 12) s.line(x, 44, x, 88, 1);
+            for (int y = 50; y < 90; y += 12) s.line(14, y, 82, y, 1);
+            for (int i = 0; i < p.count; ++i) {
+                const int y = 30 - i * 12, x = 18 + i * 8;
+                s.rect(x, y, 70, 18, "#8fb4f4", 9).ellipse(x + 62, y + 9, 6, 9, "#d6e4ff");
+            }
+            break;
+    }
+}
+
+// ---- shots, flashes and hits ----
+
+enum class Effect { Flash, Tracer, Splash, Blast, Debris, Spark, Alert, Seen };
+
+struct EffectRow {
+    const char* name;
+    int view_w, view_h;
+    Effect effect;
+    const char* hot;   // the bright core
+    const char* warm;  // the outer glow
+};
+
+constexpr EffectRow kEffects[] = {
+    {"muzzle_flash", 100, 60, Effect::Flash, "#fffbe0", "#ffb020"},
+    {"shot_player", 90, 30, Effect::Tracer, "#fffbe0", "#ffc030"},
+    {"shot_enemy", 90, 30, Effect::Tracer, "#ffe0d0", "#ff4020"},
+    {"hit_splash", 100, 100, Effect::Splash, "#ff5a4a", "#b01010"},
+    {"explosion", 100, 100, Effect::Blast, "#fff0a0", "#ff7a10"},
+    {"debris", 100, 24, Effect::Debris, "#a08a60", "#6a5838"},
+    {"spark", 100, 100, Effect::Spark, "#ffffff", "#fff070"},
+    {"sign_alert", 100, 100, Effect::Alert, "#ffffff", "#e02020"},
+    {"sign_seen", 100, 100, Effect::Seen, "#ffffff", "#28a838"},
+};
+
+void draw_effect(Svg& s, const EffectRow& e) {
+    const int w = e.view_w, h = e.view_h;
+    switch (e.effect) {
+        case Effect::Flash:
+            // Even both ways: the player's flash points right, the enemies' left.
+            s.pen(nullptr).alpha(85);
+            s.poly({0, 30, 34, 20, 50, 0, 66, 20, 100, 30, 66, 40, 50, 60, 34, 40}, e.warm);
+            s.alpha(100).ellipse(50, 30, 26, 12, e.hot);
+            break;
+        case Effect::Tracer:
+            s.pen(nullptr).alpha(70).poly({0, 15, 24, 6, 66, 6, 90, 15, 66, 24, 24, 24}, e.warm);
+            s.alpha(100).rect(14, 10, 62, 10, e.hot, 5);
+            break;
+        case Effect::Splash:
+            s.pen(nullptr);
+            for (const auto& d : {std::array<int, 3>{50, 50, 26}, {22, 30, 12}, {80, 28, 10}, {78, 76, 13}, {24, 78, 9},
+                                  {50, 12, 7}, {90, 52, 6}, {10, 54, 7}})
+                s.circle(d[0], d[1], d[2], e.warm);
+            s.circle(46, 46, 14, e.hot);
+            break;
+        case Effect::Blast:
+            s.pen(nullptr).alpha(80);
+            for (const auto& d : {std::array<int, 3>{50, 56, 40}, {26, 40, 22}, {72, 36, 24}, {50, 24, 22}})
+                s.circle(d[0], d[1], d[2], "#8a8a8a");
+            s.alpha(100);
+            star(s, 50, 54, 42, e.warm);
+            star(s, 50, 54, 24, e.hot);
+            break;
+        case Effect::Debris:
+            s.poly({2, 20, 30, 8, 36, 14, 10, 24}, e.hot).poly({38, 22, 52, 4, 60, 8, 48, 24}, e.warm);
+            s.poly({58, 24, 96, 14, 98, 20, 62, 24}, e.hot).rect(30, 16, 10, 8, e.warm);
+            break;
+        case Effect::Spark:
+            s.pen(nullptr).alpha(80);
+            star(s, 50, 50, 48, e.warm);
+            s.alpha(100).circle(50, 50, 14, e.hot);
+            break;
+        case Effect::Alert:
+        case Effect::Seen:
+            s.circle(w / 2, h / 2, w / 2 - 4, e.warm);
+            if (e.effect == Effect::Alert) {
+                s.pen(nullptr).rect(43, 18, 14, 44, e.hot, 6).circle(50, 76, 8, e.hot).pen(Svg::kInk);
+            } else {
+                s.pen(nullptr).poly({22, 50, 34, 40, 46, 54, 70, 26, 82, 36, 46, 74}, e.hot).pen(Svg::kInk);
+            }
+            break;
+    }
+}
+
+// ---- scenery, ground and the level's fixtures ----
+
+// Each is a 100 x 100 picture stretched to the object's scale; `view` is the shape it is drawn
+// for. The long layers (ground, platform, the scenery bands) vary only slowly along x, so they
+// stretch to any width.
+struct SceneryRow {
+    const char* name;
+    int view_w, view_h;
+    void (*draw)(Svg&, int w, int h);
+};
+
+void ground(Svg& s, int w, int h) {
+    s.pen(nullptr).rect(0, 0, w, h, "#7a5a36").rect(0, h * 6 / 10, w, h * 4 / 10, "#684c2c");
+    s.rect(0, h * 35 / 100, w, 2, "#5e4428").rect(0, h * 8 / 10, w, 2, "#574026");
+    s.rect(0, 0, w, h / 5, "#5f9a3a").rect(0, h / 5, w, 2, "#3f6e26").rect(0, 0, w, 2, "#86c25a");
+}
+
+// For deep ground: even in both directions, so it fills a box of any size; a "grass" strip on
+// its top edge finishes it.
+void earth(Svg& s, int w, int h) {
+    s.gradient("earth", true, {"#7a5a36", "#5e4428"}).pen(nullptr).rect(0, 0, w, h, "url(#earth)");
+}
+
+void grass(Svg& s, int w, int h) {
+    s.pen(nullptr).rect(0, 0, w, h, "#5f9a3a").rect(0, 0, w, h / 5, "#86c25a").rect(0, h * 8 / 10, w, h / 5, "#3f6e26");
+}
+
+// The walls closing a level's ends: concrete, even from top to bottom.
+void wall(Svg& s, int w, int h) {
+    s.pen(nullptr).rect(0, 0, w, h, "#8a8a86").rect(0, 0, w / 8, h, "#a4a49e").rect(w * 7 / 8, 0, w / 8, h, "#6a6a66");
+    s.rect(w * 4 / 10, 0, w / 20, h, "#747470");
+}
+
+void ground_block(Svg& s, int w, int h) {
+    s.rect(1, 1, w - 2, h - 2, "#7a5a36", 3);
+    s.pen(nullptr);
+    for (const auto& p : {std::array<int, 3>{24, 46, 6}, {62, 60, 8}, {40, 80, 5}, {80, 36, 4}, {14, 76, 4}})
+        s.ellipse(p[0], p[1], p[2] + 3, p[2], "#94785a");
+    s.pen(Svg::kInk).rect(1, 1, w - 2, h / 5, "#5f9a3a", 3);
+}
+
+void platform(Svg& s, int w, int h) {
+    s.pen(nullptr).rect(0, 0, w, h, "#6a4a2a").rect(0, 0, w, h * 6 / 10, "#c08a50");
+    s.rect(0, 0, w, 2, "#e0b078").rect(0, h * 3 / 10, w, 1, "#9a6a38").rect(0, h * 6 / 10, w, 2, "#4a3018");
+}
+
+void sandbags(Svg& s, int w, int) {
+    for (int row = 0; row < 2; ++row)
+        for (int x = row * 18; x + 30 <= w; x += 36) s.rect(x + 2, 26 - row * 22, 34, 22, "#c8b48a", 10);
+}
+
+void tree(Svg& s, int, int) {
+    s.rect(42, 110, 16, 88, "#6a4a2a", 3);
+    for (const auto& c : {std::array<int, 3>{50, 70, 40}, {28, 92, 26}, {72, 92, 26}, {50, 40, 30}})
+        s.circle(c[0], c[1], c[2], "#4f8a34");
+    s.pen(nullptr).circle(40, 56, 14, "#6aa84a").circle(62, 84, 10, "#6aa84a");
+}
+
+void pine(Svg& s, int, int) {
+    s.rect(44, 160, 12, 38, "#6a4a2a", 2);
+    for (int i = 0; i < 3; ++i) {
+        const int top = 10 + i * 40, base = 84 + i * 40, half = 26 + i * 10;
+        s.poly({50, top, 50 + half, base, 50 - half, base}, "#2f6a3a");
+    }
+}
+
+void bush(Svg& s, int, int) {
+    for (const auto& c : {std::array<int, 3>{40, 70, 30}, {100, 44, 32}, {80, 60, 38}, {134, 62, 34}, {166, 76, 24}})
+        s.circle(c[0], c[1], c[2], "#4a8034");
+    s.pen(nullptr).circle(92, 40, 12, "#66a04a").circle(136, 54, 10, "#66a04a");
+}
+
+void rock(Svg& s, int, int) {
+    s.poly({8, 96, 20, 44, 56, 14, 104, 20, 138, 56, 146, 96}, "#9a9690");
+    s.pen(nullptr).poly({30, 50, 58, 24, 90, 28, 60, 44}, "#bab6ae");
+}
+
+void ruin(Svg& s, int, int) {
+    s.poly({6, 98, 6, 30, 30, 18, 44, 40, 70, 8, 90, 34, 112, 26, 144, 60, 144, 98}, "#b06a4c");
+    for (int y = 40; y < 98; y += 14) s.line(8, y, 142, y, 1);
+    for (int y = 40, row = 0; y < 98; y += 14, ++row)
+        for (int x = 20 + (row % 2) * 16; x < 142; x += 32) s.line(x, y, x, y + 14, 1);
+    s.rect(52, 56, 26, 42, "#3a2a24", 2);  // a doorway
+}
+
+void fence(Svg& s, int w, int) {
+    s.rect(0, 14, w, 7, "#b08a5a").rect(0, 32, w, 7, "#b08a5a");
+    for (int x = 6; x < w; x += 32) s.poly({x, 48, x, 8, x + 6, 2, x + 12, 8, x + 12, 48}, "#c89c64");
+}
+
+void barrel(Svg& s, int, int) {
+    s.rect(6, 4, 48, 82, "#3f6e8a", 6);
+    s.rect(6, 22, 48, 5, "#2c5068").rect(6, 62, 48, 5, "#2c5068");
+    s.pen(nullptr).rect(14, 8, 6, 74, "#6a9ab4").pen(Svg::kInk);
+}
+
+void sky(Svg& s, int w, int h) {
+    // Only a blend from top to bottom: the layer is stretched across the whole screen, where
+    // any edge would show as steps.
+    s.gradient("sky", true, {"#3f7fc8", "#7fb4e4", "#c4e0f4"}).pen(nullptr).rect(0, 0, w, h, "url(#sky)");
+}
+
+void hills(Svg& s, int w, int h) {
+    // Rolling hills: one rounded top every 100 view units, of two heights in turn.
+    s.gradient("hills", true, {"#7aa856", "#5a8a40"}).pen(nullptr);
+    std::string d = D("M 0 %d", h * 6 / 10);
+    for (int x = 0, i = 0; x < w; x += 100, ++i) d += D(" Q %d %d %d %d", x + 50, h * (i % 2 ? 2 : 0) / 10, x + 100, h * 6 / 10);
+    s.path(d + D(" L %d %d L 0 %d Z", w, h, h), "url(#hills)");
+}
+
+void horizon(Svg& s, int w, int h) { s.gradient("haze", true, {"#c8d8e4", "#9ab0bc"}).pen(nullptr).rect(0, 0, w, h, "url(#haze)"); }
+
+void far_scenery(Svg& s, int w, int h) {
+    // A few broad ridges: the layer is many screens wide, so each ridge spans a screen or more.
+    s.gradient("far", true, {"#8a9ab8", "#6a7a98"}).pen(nullptr);
+    s.path(D("M 0 %d Q 100 %d 200 %d T 400 %d T 600 %d T 800 %d L %d %d L 0 %d Z", h * 5 / 10, h / 10, h * 4 / 10, h * 3 / 10,
+             h * 4 / 10, h * 5 / 10, w, h, h),
+           "url(#far)");
+}
+
+void near_scenery(Svg& s, int w, int h) {
+    // A hedge band whose top fades out, even along its length: many screens wide, it shows
+    // only a few of its pixels across one screen.
+    s.gradient("hedge", true, {"#2e5a28", "#3e7034", "#2c5026"}).pen(nullptr).rect(0, h / 4, w, h * 3 / 4, "url(#hedge)");
+    s.alpha(60).rect(0, h / 8, w, h / 8, "#3e7034").alpha(30).rect(0, 0, w, h / 8, "#3e7034");
+}
+
+void start_post(Svg& s, int, int h) {
+    s.rect(8, 4, 5, h - 6, "#eeeeee", 2);
+    for (int y = 10; y < h - 8; y += 16) s.rect(8, y, 5, 8, kRed);
+    s.poly({13, 6, 19, 10, 13, 16}, kRed);
+}
+
+void shadow(Svg& s, int w, int h) { s.pen(nullptr).alpha(70).ellipse(w / 2, h / 2, w / 2, h / 2, "#ffffff"); }
+
+void exit_door(Svg& s, int w, int h) {
+    s.rect(2, 4, w - 4, h - 6, "#5a5a5a", 3);
+    s.gradient("door", true, {"#c8f8c8", "#50c060"}).rect(10, 12, w - 20, h - 18, "url(#door)", 2);
+    s.pen(nullptr).poly({14, 52, 28, 52, 28, 42, 42, 58, 28, 74, 28, 64, 14, 64}, "#ffffff");  // the way on
+}
+
+void exit_sign(Svg& s, int w, int h) {
+    s.rect(2, 2, w - 4, h - 4, "#2aa84a", 4);
+    s.pen(nullptr);
+    // E X I T in block strokes, 14 wide each.
+    s.rect(14, 8, 4, 14, "#ffffff").rect(14, 8, 12, 3, "#ffffff").rect(14, 14, 10, 3, "#ffffff").rect(14, 19, 12, 3, "#ffffff");
+    s.poly({32, 8, 36, 8, 46, 22, 42, 22}, "#ffffff").poly({42, 8, 46, 8, 36, 22, 32, 22}, "#ffffff");
+    s.rect(52, 8, 4, 14, "#ffffff");
+    s.rect(61, 8, 14, 3, "#ffffff").rect(66, 8, 4, 14, "#ffffff");
+}
+
+void barrier(Svg& s, int w, int h) {
+    s.gradient("field", false, {"#a0d8ff", "#ffffff", "#a0d8ff"}).pen(nullptr).alpha(80).rect(0, 0, w, h, "url(#field)");
+    s.alpha(100);
+    for (int y = 6; y < h; y += 20) s.rect(2, y, w - 4, 3, "#ffffff");
+    s.rect(0, 0, 2, h, "#e0f4ff").rect(w - 2, 0, 2, h, "#e0f4ff");
+}
+
+void target(Svg& s, int, int) {
+    s.rect(22, 84, 6, 16, "#6a4a2a");
+    s.circle(25, 16, 11, "#e8d8a8").rect(8, 28, 34, 58, "#e8d8a8", 8);
+    for (int r : {14, 9, 4}) s.circle(25, 50, r, r == 9 ? "#e8d8a8" : kRed);
+}
+
+void target_broken(Svg& s, int, int) {
+    s.rect(22, 84, 6, 16, "#6a4a2a");
+    s.poly({8, 100, 10, 74, 30, 66, 36, 80, 42, 100}, "#e8d8a8");
+    s.poly({2, 64, 20, 54, 26, 62, 8, 72}, "#d8c898").circle(40, 90, 6, "#e8d8a8");
+}
+
+void grave(Svg& s, int w, int h) {
+    s.path(D("M 4 %d Q %d %d %d %d Z", h - 2, w / 2, h / 4, w - 4, h - 2), "#7a5a36");
+    s.rect(w / 2 - 3, 6, 6, h - 20, "#8a6a44").rect(w / 2 - 14, 16, 28, 6, "#8a6a44");
+    s.path(D("M %d %d Q %d %d %d %d Z", w / 2 - 16, h - 16, w / 2, h - 36, w / 2 + 16, h - 16), "#5c6834");  // a helmet
+}
+
+void enemy_gun(Svg& s, int, int) {
+    // A rifle with its muzzle to the left (the enemies hold their guns that way), drawn in the
+    // 148 x 36 view: barrel, wooden handguard, receiver, curved magazine, grip and stock.
+    s.rect(2, 12, 44, 5, "#4a4a4a").rect(2, 10, 5, 9, "#4a4a4a");
+    s.rect(40, 9, 30, 11, "#8a5a30", 3);
+    s.poly({80, 20, 92, 20, 96, 34, 84, 34}, "#3a3a3a");
+    s.poly({100, 20, 108, 20, 112, 32, 104, 32}, "#5a3a20");
+    s.poly({110, 8, 146, 12, 146, 28, 110, 20}, "#8a5a30");
+    s.rect(66, 7, 46, 14, "#3a3a3a", 2);
+}
+
+constexpr SceneryRow kScenery[] = {
+    {"ground", 100, 40, ground},
+    {"earth", 100, 100, earth},
+    {"grass", 100, 16, grass},
+    {"wall", 40, 100, wall},
+    {"ground_block", 100, 100, ground_block},
+    {"platform", 100, 20, platform},
+    {"sandbags", 150, 50, sandbags},
+    {"tree", 100, 200, tree},
+    {"pine", 100, 200, pine},
+    {"bush", 200, 100, bush},
+    {"rock", 150, 100, rock},
+    {"ruin", 150, 100, ruin},
+    {"fence", 200, 50, fence},
+    {"barrel", 60, 90, barrel},
+    {"sky", 160, 90, sky},
+    {"hills", 400, 30, hills},
+    {"horizon", 1000, 10, horizon},
+    {"far_scenery", 800, 100, far_scenery},
+    {"near_scenery", 2400, 60, near_scenery},
+    {"start_post", 20, 100, start_post},
+    {"shadow", 100, 10, shadow},
+    {"exit_door", 50, 100, exit_door},
+    {"exit_sign", 90, 30, exit_sign},
+    {"barrier", 20, 120, barrier},
+    {"target", 50, 100, target},
+    {"target_broken", 50, 100, target_broken},
+    {"grave", 90, 60, grave},
+    {"enemy_gun", 148, 36, enemy_gun},
+};
 
 // ---- the catalogue ----
 
@@ -368,6 +942,27 @@ std::vector<Picture> catalogue() {
                            draw_crate(s, open);
                            return s.text();
                        }});
+    // Sprites: 100 x 100 pixels (a renderer of the default size), stretched to the object's
+    // scale, drawn for the shape that scale gives them (view_w x view_h).
+    auto sprite = [&out](const char* name, int view_w, int view_h, std::function<void(Svg&)> draw) {
+        out.push_back({name, [view_w, view_h, draw] {
+                           Svg s = Svg::stretched(100, 100, view_w, view_h);
+                           draw(s);
+                           return s.text();
+                       }});
+    };
+    for (const FigureRow& f : kFigures)
+        sprite(f.name, f.view_w, f.view_h, [&f](Svg& s) {
+            // The 60 x 100 figure frame, as tall as the view and centred in it.
+            auto fit = [&f](Svg& in) {
+                in.group((f.view_w - 60 * f.view_h / 100) / 2, 0, f.view_h, 100, [&f](Svg& g) { draw_figure(g, f); });
+            };
+            if (f.faces_left) s.mirrored(f.view_w, fit);
+            else fit(s);
+        });
+    for (const PickupRow& p : kPickups) sprite(p.name, 100, 100, [&p](Svg& s) { draw_pickup(s, p); });
+    for (const EffectRow& e : kEffects) sprite(e.name, e.view_w, e.view_h, [&e](Svg& s) { draw_effect(s, e); });
+    for (const SceneryRow& r : kScenery) sprite(r.name, r.view_w, r.view_h, [&r](Svg& s) { r.draw(s, r.view_w, r.view_h); });
     for (const UiRow& u : kUi)
         out.push_back({u.name, [&u] {
                            Svg s(u.w, u.h);

@@ -1,9 +1,12 @@
-// scenegen: writes the campaign menu and the six campaign map scenes from the campaign and
-// map tables, so that the seven scenes share one layout and stay true to the tables.
+// scenegen: writes the first screen (the main menu), the campaign menu and the six campaign map
+// scenes from the campaign and map tables, so that the screens share one layout and stay true to
+// the tables.
 //
-//   scenegen CONTENTDIR   writes CONTENTDIR/scenes/campaigns.json and map-1.json .. map-6.json
+//   scenegen CONTENTDIR   writes CONTENTDIR/scenes/boot.json, campaigns.json and map-1.json .. map-6.json
 //
-// Build indices come from CONTENTDIR/build.json, which must list every scene named here.
+// Build indices come from CONTENTDIR/build.json, which must list every scene named here. A map
+// tile starts its level scene, "level-C-NN" (campaign C, tile NN); a level the build does not
+// list yet starts the sandbox of its campaign's side in its place.
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -25,12 +28,25 @@ using engine::Value;
 using Members = std::vector<std::pair<std::string, Value>>;
 
 constexpr int kUiLayer = 5;
+const char* const kBootScene = "boot";
 const char* const kMenuScene = "campaigns";
+const char* const kArmouryScene = "armoury";
 const char* const kGateClasses[] = {"tr12nt", "tr23nt", "tr34nt", "tr45nt", "tr56nt"};
 
-// The level a map's tiles start until the campaign levels exist: each side's sandbox.
-const char* level_scene(int campaign) { return campaign >= 2 && campaign <= 4 ? "sandbox-nato" : "sandbox"; }
+// Campaigns 2 to 4 are fought on the NATO side, 1, 5 and 6 on the USSR side.
+bool nato_side(int campaign) { return campaign >= 2 && campaign <= 4; }
+const char* side_name(int campaign) { return nato_side(campaign) ? "NATO" : "USSR"; }
+// The stand-in for a level the build does not list yet: the sandbox of the campaign's side.
+const char* sandbox_scene(int campaign) { return nato_side(campaign) ? "sandbox-nato" : "sandbox"; }
 std::string map_scene(int campaign) { return "map-" + std::to_string(campaign); }
+std::string level_scene(int campaign, int tile) {
+    return "level-" + std::to_string(campaign) + "-" + (tile < 10 ? "0" : "") + std::to_string(tile);
+}
+// The build index a tile's PLAY loads.
+int level_index(const engine::BuildList& build, int campaign, int tile) {
+    const int level = build.index_of(level_scene(campaign, tile));
+    return level >= 0 ? level : build.index_of(sandbox_scene(campaign));
+}
 
 Value num(double d) { return Value::of_number(d); }
 Value str(std::string s) { return Value::of_string(std::move(s)); }
@@ -148,10 +164,50 @@ void loading_overlay(Scene& s) {
           {component("loadlvl", {{"koleso", id_ref("loading_wheel")}, {"txt", id_ref("loading_text")}, {"phn", id_ref("loading_backdrop")}})});
 }
 
+// The background music: a random one of the eight tracks whenever its source falls silent.
+void music(Scene& s) {
+    Members tracks;
+    for (int i = 1; i <= 8; ++i) tracks.emplace_back("s" + std::to_string(i), str("music" + std::to_string(i)));
+    s.add("music", "Music", "", {component("AudioSource", {{"volume", num(0.6)}}), component("phon_music", std::move(tracks))});
+}
+
+// The first screen: the first run's defaults (before anything reads a balance), the advertising
+// start-up, the music and the main menu.
+std::string boot(const engine::BuildList& build) {
+    Scene s;
+    s.add("camera", "Main Camera", "", {component("CameraView", {{"halfHeight", num(360)}, {"background", colour(0.08, 0.1, 0.08)}})});
+    s.add("first_run", "FirstRun", "", {component("ONCE")});
+    s.add("ads", "Advertising", "", {component("InitializeAdsScript")});
+    music(s);
+    s.add("nav", "Navigation", "", {component("TOINV")});
+    s.add("canvas", "Canvas", "", {rect(1280, 720)});
+    s.add("title", "Title", "canvas", {rect(800, 100), text("FRONTLINE", 72, colour(1, 0.85, 0.2))}, nums({0, 200}));
+    struct Entry {
+        const char* id;
+        const char* name;
+        const char* label;
+        std::vector<Value> bindings;
+    };
+    const Entry entries[] = {
+        {"play", "PlayButton", "PLAY", {binding("nav", "TOINV", "LoadScene", build.index_of(kMenuScene))}},
+        {"armoury", "ArmouryButton", "ARMOURY", {binding("nav", "TOINV", "LoadScene", build.index_of(kArmouryScene))}},
+        {"quit", "QuitButton", "QUIT", {binding("nav", "TOINV", "exit")}},
+    };
+    double y = 60;
+    for (const Entry& e : entries) {
+        s.add_button(e.id, e.name, "canvas", e.label, nums({0, y}), 320, 90, kButtonFace, e.bindings);
+        y -= 115;
+    }
+    s.add("keys_hint", "KeysHint", "canvas",
+          {rect(1240, 36), text("W A S D run, W jumps  \u00b7  I J K L aim and fire  \u00b7  F11 fullscreen  \u00b7  Esc quit", 22,
+                                colour(0.8, 0.8, 0.75))},
+          nums({0, -335}));
+    return s.json();
+}
+
 std::string menu(const engine::BuildList& build) {
     Scene s;
     frame_scene(s, "CAMPAIGNS", colour(0.06, 0.08, 0.1));
-    s.add("ads", "Advertising", "", {component("InitializeAdsScript")});
     std::vector<Value> gates;
     for (int c = 2; c <= 6; ++c)
         gates.push_back(component(kGateClasses[c - 2], {{"Level", num(build.index_of(map_scene(c)))}}));
@@ -162,7 +218,8 @@ std::string menu(const engine::BuildList& build) {
         const double y = 230 - (c.number - 1) * 88;
         const Value b = c.number == 1 ? binding("nav", "TOINV", "LoadScene", build.index_of(map_scene(1)))
                                       : binding("gates", kGateClasses[c.number - 2], "LoadScene");
-        s.add_button("row" + n, "Campaign" + n + "Button", "canvas", "CAMPAIGN " + n, nums({60, y}), 520, 76, colour(0, 0.16, 0.24), {b});
+        s.add_button("row" + n, "Campaign" + n + "Button", "canvas", "CAMPAIGN " + n + "  \u00b7  " + side_name(c.number), nums({60, y}),
+                     520, 76, colour(0, 0.16, 0.24), {b});
         s.add("row" + n + "_picture", "Campaign" + n + "Picture", "canvas", {rect(110, 76), image(colour(0.43, 0.43, 0.43), "campaign_picture")},
               nums({-300, y}));
         rows.emplace_back("bt" + n, id_ref("row" + n));
@@ -170,13 +227,10 @@ std::string menu(const engine::BuildList& build) {
     }
     s.add("menu_colours", "MenuColours", "", {component("spmencol", std::move(rows))});
     s.add_button("back", "BackButton", "canvas", "MENU", nums({-520, 320}), 200, 60, kButtonFace,
-                 {binding("nav", "TOINV", "LoadScene", build.index_of("boot"))});
+                 {binding("nav", "TOINV", "LoadScene", build.index_of(kBootScene))});
     info_panel(s, "Each campaign opens once the campaign above it is won.\nLit rows are open.",
-               "Campaigns 1 to 4 are fought on the blue front,\n5 and 6 on the red one.");
-    Members music{{"clip", Value::null()}};
-    Members tracks;
-    for (int i = 1; i <= 8; ++i) tracks.emplace_back("s" + std::to_string(i), str("music" + std::to_string(i)));
-    s.add("music", "Music", "", {component("AudioSource", {{"volume", num(0.6)}}), component("phon_music", std::move(tracks))});
+               "Campaigns 1, 5 and 6 are fought on the USSR side,\n2, 3 and 4 on the NATO side.\nThe armoury equips each side.");
+    music(s);
     loading_overlay(s);
     return s.json();
 }
@@ -184,9 +238,8 @@ std::string menu(const engine::BuildList& build) {
 std::string map(const campaign::CampaignMap& m, const engine::BuildList& build) {
     Scene s;
     const std::string c = std::to_string(m.campaign);
-    frame_scene(s, "CAMPAIGN " + c, colour(0.05, 0.07, 0.05));
+    frame_scene(s, "CAMPAIGN " + c + "  \u00b7  " + side_name(m.campaign), colour(0.05, 0.07, 0.05));
     Members tiles;
-    const int level = build.index_of(level_scene(m.campaign));
     for (int t = 1; t <= m.tiles(); ++t) {
         const int id = m.tile_ids[t - 1];
         const std::string k = std::to_string(t), tid = "tile" + std::to_string(id), pid = "level" + k;
@@ -204,12 +257,14 @@ std::string map(const campaign::CampaignMap& m, const engine::BuildList& build) 
         s.add(pid + "_title", "Level" + k + "Title", pid, {rect(440, 60), text("LEVEL " + k, 40, colour(1, 0.85, 0.2))}, nums({0, 120}));
         s.add(pid + "_text", "Level" + k + "Text", pid, {rect(440, 100), text("Campaign " + c + ", level " + k, 24)}, nums({0, 30}));
         s.add_button(pid + "_play", "Level" + k + "PlayButton", pid, "PLAY", nums({-110, -110}), 180, 70, kButtonFace,
-                     {binding("nav", "TOINV", "LoadScene", level)});
+                     {binding("nav", "TOINV", "LoadScene", level_index(build, m.campaign, t))});
         s.add_button(pid + "_close", "Level" + k + "CloseButton", pid, "CLOSE", nums({110, -110}), 180, 70, kButtonFace,
                      {binding(pid + "_close", "CLOSEINF", "CLOSEINFO")}, {component("CLOSEINF", {{"INFO1", id_ref(pid)}})});
     }
     s.add_button("back", "BackButton", "canvas", "CAMPAIGNS", nums({-520, 320}), 200, 60, kButtonFace,
                  {binding("nav", "TOINV", "LoadScene", build.index_of(kMenuScene))});
+    s.add_button("armoury", "ArmouryButton", "canvas", "ARMOURY", nums({-520, -310}), 200, 60, kButtonFace,
+                 {binding("nav", "TOINV", "LoadScene", build.index_of(kArmouryScene))});
     info_panel(s, "Green: won. Light blue: the next level.\nDark: locked. The last level is red until it opens.",
                "A level opens once the level before it is won.\nOrange: the campaign is won.");
     loading_overlay(s);
@@ -232,10 +287,15 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path dir = argv[1];
         const engine::BuildList build = engine::BuildList::read(dir.string());
-        std::vector<std::string> needed{"boot", kMenuScene, "sandbox", "sandbox-nato"};
-        for (const auto& m : campaign::kCampaignMaps) needed.push_back(map_scene(m.campaign));
+        std::vector<std::string> needed{kBootScene, kMenuScene, kArmouryScene};
+        for (const auto& m : campaign::kCampaignMaps) {
+            needed.push_back(map_scene(m.campaign));
+            for (int t = 1; t <= m.tiles(); ++t)
+                if (build.index_of(level_scene(m.campaign, t)) < 0) needed.push_back(sandbox_scene(m.campaign));
+        }
         for (const std::string& n : needed)
             if (build.index_of(n) < 0) throw std::runtime_error("build.json does not list \"" + n + "\"");
+        write(dir / "scenes" / (std::string(kBootScene) + ".json"), boot(build));
         write(dir / "scenes" / (std::string(kMenuScene) + ".json"), menu(build));
         for (const auto& m : campaign::kCampaignMaps) write(dir / "scenes" / (map_scene(m.campaign) + ".json"), map(m, build));
     } catch (const std::exception& e) {

@@ -29,6 +29,7 @@ constexpr OptionSpec kOptions[] = {
     {"--record", true, true, false},    {"--frames", true, false, true},
     {"--dt", true, false, true},        {"--input", true, false, true},
     {"--dump", true, false, true},      {"--screenshot", true, false, true},
+    {"--pictures", true, false, true},
 };
 
 const OptionSpec* find(const std::string& name) {

@@ -74,11 +74,11 @@ bool save_screenshot(engine::World& world, const std::string& png_path, int w, i
 
 bool take_screenshot_options(std::vector<std::string>& args, std::optional<ScreenshotOptions>& out, std::string& error) {
     ScreenshotOptions o;
-    bool shot = false, sized = false;
+    bool shot = false, sized = false, pictures = false;
     std::vector<std::string> rest;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a != "--screenshot" && a != "--geometry") {
+        if (a != "--screenshot" && a != "--geometry" && a != "--pictures") {
             rest.push_back(a);
             continue;
         }
@@ -90,6 +90,13 @@ bool take_screenshot_options(std::vector<std::string>& args, std::optional<Scree
         if (a == "--screenshot") {
             o.path = v;
             shot = true;
+        } else if (a == "--pictures") {
+            if (v.empty()) {
+                error = "--pictures takes a folder";
+                return false;
+            }
+            o.pictures_dir = v;
+            pictures = true;
         } else if (!parse_geometry(v, o.width, o.height) || o.width > kMaxSide || o.height > kMaxSide) {
             error = "--geometry takes WIDTHxHEIGHT (each 1 to " + std::to_string(kMaxSide) + " for a screenshot), not \"" +
                     v + "\"";
@@ -98,12 +105,12 @@ bool take_screenshot_options(std::vector<std::string>& args, std::optional<Scree
             sized = true;
         }
     }
-    if (sized && !shot) {
+    if (sized && !shot && !pictures) {
         error = "--geometry in a headless run sizes the screenshot, and there is no --screenshot";
         return false;
     }
     args = std::move(rest);
-    out = shot ? std::optional<ScreenshotOptions>(o) : std::nullopt;
+    out = shot || pictures ? std::optional<ScreenshotOptions>(o) : std::nullopt;
     return true;
 }
 

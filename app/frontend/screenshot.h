@@ -20,13 +20,15 @@ constexpr int kDefaultHeight = 720;
 bool save_screenshot(engine::World& world, const std::string& png_path, int w = kDefaultWidth, int h = kDefaultHeight,
                      std::string* error = nullptr);
 
-// A headless run's picture: --screenshot FILE, sized by --geometry WIDTHxHEIGHT.
+// A headless run's pictures: --screenshot FILE (the last frame) and --pictures DIR (the input
+// script's pictures, DIR/NAME.png), both sized by --geometry WIDTHxHEIGHT.
 struct ScreenshotOptions {
-    std::string path;
+    std::string path;          // "" without --screenshot
+    std::string pictures_dir;  // "" without --pictures
     int width = kDefaultWidth, height = kDefaultHeight;
 };
-// Takes those two options out of `args`; nullopt in `out` when there is no --screenshot.
-// False with the reason for a bad value, or --geometry without --screenshot.
+// Takes those three options out of `args`; nullopt in `out` when there is neither --screenshot
+// nor --pictures. False with the reason for a bad value, or --geometry with neither.
 bool take_screenshot_options(std::vector<std::string>& args, std::optional<ScreenshotOptions>& out, std::string& error);
 
 }  // namespace frontend

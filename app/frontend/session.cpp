@@ -41,7 +41,7 @@ std::string usage() {
            "            [--fullscreen] [--geometry WIDTHxHEIGHT] [--mute] [--record FILE]\n"
            "       game --headless [--scene NAME|INDEX] [--frames N] [--dt SECONDS] [--seed N]\n"
            "                       [--prefs FILE|:memory:] [--input FILE] [--dump FILE] [--content DIR]\n"
-           "                       [--screenshot FILE.png] [--geometry WIDTHxHEIGHT]\n"
+           "                       [--screenshot FILE.png] [--pictures DIR] [--geometry WIDTHxHEIGHT]\n"
            "       game --validate FILE...\n"
            "In the window: WASD the move stick, IJKL the facing stick, arrow keys and Space as keys,\n"
            "the mouse or fingers on the sticks and buttons, F11 fullscreen, Escape quits.\n";

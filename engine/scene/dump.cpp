@@ -40,6 +40,13 @@ Value dump_world(const World& world, const SceneManager* scenes) {
             {"components", Value::of_list(std::move(comps))},
         }));
     }
+    std::vector<Value> starts;
+    if (scenes)
+        for (const SceneManager::Start& s : scenes->history())
+            starts.push_back(Value::of_map({{"name", Value::of_string(s.name)},
+                                            {"index", Value::of_number(s.index)},
+                                            {"frame", Value::of_number(static_cast<double>(s.frame))},
+                                            {"display_frame", Value::of_number(static_cast<double>(s.display_frame))}}));
     std::vector<Value> log;
     for (auto& line : const_cast<World&>(world).log().lines()) log.push_back(Value::of_string(line));
     return Value::of_map({
@@ -48,6 +55,7 @@ Value dump_world(const World& world, const SceneManager* scenes) {
         {"frame", Value::of_number(static_cast<double>(world.frame_count()))},
         {"display_frames", Value::of_number(static_cast<double>(world.display_frame_count()))},
         {"time", Value::of_number(world.game_time())},
+        {"scenes", Value::of_list(std::move(starts))},
         {"objects", Value::of_list(std::move(objects))},
         {"log", Value::of_list(std::move(log))},
     });

@@ -1,6 +1,7 @@
 #include "engine/scene/input_script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -59,8 +60,13 @@ InputEvent event(const Value& e, const std::string& place) {
     const Value* key = e.member("key");
     const Value* press = e.member("press");
     const Value* release = e.member("release");
-    if ((stick != nullptr) + (key != nullptr) + (press != nullptr) + (release != nullptr) != 1)
-        throw Bad{place, "an event has exactly one of \"stick\", \"key\", \"press\", \"release\""};
+    const Value* picture = e.member("picture");
+    const Value* load = e.member("load");
+    const Value* until = e.member("until");
+    if ((stick != nullptr) + (key != nullptr) + (press != nullptr) + (release != nullptr) + (picture != nullptr) +
+            (load != nullptr) + (until != nullptr) !=
+        1)
+        throw Bad{place, "an event has exactly one of \"stick\", \"key\", \"press\", \"release\", \"until\", \"picture\", \"load\""};
     std::set<std::string> allowed = {"frame"};
     if (stick) {
         ev.kind = InputEvent::Kind::Stick;
@@ -76,11 +82,25 @@ InputEvent event(const Value& e, const std::string& place) {
         if (!held || held->type != Value::Type::Bool) throw Bad{place + ".held", "expected true or false"};
         ev.held = held->boolean;
         allowed.insert({"key", "held"});
+    } else if (picture) {
+        ev.kind = InputEvent::Kind::Picture;
+        ev.name = text(*picture, place + ".picture");
+        if (!is_picture_name(ev.name))
+            throw Bad{place + ".picture", "a picture's name is 1 to 64 letters, digits, '-' or '_'"};
+        allowed.insert("picture");
+    } else if (load) {
+        ev.kind = InputEvent::Kind::Load;
+        ev.name = load->type == Value::Type::Number ? std::to_string(whole(*load, place + ".load", 0, INT32_MAX))
+                                                    : text(*load, place + ".load");
+        allowed.insert("load");
     } else {
-        const char* field = press ? "press" : "release";
-        ev.kind = press ? InputEvent::Kind::Press : InputEvent::Kind::Release;
-        ev.name = text(press ? *press : *release, place + "." + field);
-        allowed.insert(field);
+        const char* field = press ? "press" : release ? "release" : "until";
+        ev.kind = press ? InputEvent::Kind::Press : release ? InputEvent::Kind::Release : InputEvent::Kind::Until;
+        ev.name = text(press ? *press : release ? *release : *until, place + "." + field);
+        const Value* wait = e.member("wait");
+        if (wait) ev.wait = whole(*wait, place + ".wait", 0, INT64_C(1) << 40);
+        if (until && !wait) throw Bad{place, "an \"until\" needs a \"wait\""};
+        allowed.insert({field, "wait"});
     }
     for (auto& [k, _] : e.map)
         if (!allowed.count(k)) throw Bad{place + "." + k, "unknown key of this event"};
@@ -92,6 +112,13 @@ InputEvent event(const Value& e, const std::string& place) {
 bool is_key_name(const std::string& name) {
     static const std::set<std::string> keys = {"Left", "Right", "Up", "Down", "Space", "Escape"};
     return keys.count(name) > 0;
+}
+
+bool is_picture_name(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+    return true;
 }
 
 std::optional<InputScript> InputScript::parse(const std::string& file_name, const std::string& src, std::string& error) {
@@ -166,7 +193,11 @@ std::string InputScript::to_json() const {
                 break;
             case InputEvent::Kind::Press: m.emplace_back("press", Value::of_string(e.name)); break;
             case InputEvent::Kind::Release: m.emplace_back("release", Value::of_string(e.name)); break;
+            case InputEvent::Kind::Picture: m.emplace_back("picture", Value::of_string(e.name)); break;
+            case InputEvent::Kind::Load: m.emplace_back("load", Value::of_string(e.name)); break;
+            case InputEvent::Kind::Until: m.emplace_back("until", Value::of_string(e.name)); break;
         }
+        if (e.wait > 0 || e.kind == InputEvent::Kind::Until) m.emplace_back("wait", Value::of_number(static_cast<double>(e.wait)));
         evs.push_back(Value::of_map(std::move(m)));
     }
     top.emplace_back("events", Value::of_list(std::move(evs)));

@@ -12,13 +12,23 @@
 //       {"frame": 0, "stick": "MoveStick", "h": 5, "v": 0},
 //       {"frame": 3, "key": "Space", "held": true},
 //       {"frame": 9, "press": "PlayButton"},
-//       {"frame": 30, "release": "PlayButton"}
+//       {"frame": 30, "release": "PlayButton"},
+//       {"frame": 31, "until": "MapButton", "wait": 600},
+//       {"frame": 31, "press": "MapButton", "wait": 600},
+//       {"frame": 32, "picture": "map"},
+//       {"frame": 40, "load": "sandbox"}
 //     ]
 //   }
 //
 // An event of frame k applies before frame k runs (at the first game frame from then on): stick values and keys stay until a later
 // event changes them; a press presses the UI button on the live object of that name, and a
 // release lets go of it (the button's release bindings, for buttons that are held).
+// A press or release with "wait" waits up to that many frames for its button to be there and
+// pressable (a scene still loading, a panel not yet shown); the events after it, and the end of
+// the run, wait as long; an until event waits the same way and presses nothing. A picture event asks for a picture of the screen under that name (the
+// runner writes one only when told where: --pictures). A load event loads a scene (name or
+// build index) at the end of that frame, as a scene button would: a script's way straight to a
+// scene after the first screen has run.
 #pragma once
 
 #include <cstdint>
@@ -33,12 +43,13 @@ namespace engine {
 inline constexpr uint64_t kSeedLimit = uint64_t(1) << 53;
 
 struct InputEvent {
-    enum class Kind { Stick, Key, Press, Release };
+    enum class Kind { Stick, Key, Press, Release, Picture, Load, Until };
     int64_t frame = 0;
     Kind kind = Kind::Press;
-    std::string name;  // the stick's or the button's object, or the key
+    std::string name;  // the stick's or the button's object, the key, the picture, the scene
     float h = 0, v = 0;
     bool held = false;
+    int64_t wait = 0;  // a press, release or until: frames it may wait for its button
 };
 
 struct InputScript {
@@ -57,5 +68,7 @@ struct InputScript {
 
 // The key names a script uses: "Left", "Right", "Up", "Down", "Space", "Escape".
 bool is_key_name(const std::string& name);
+// A picture's name: letters, digits, '-' and '_', at most 64 of them (it becomes a file name).
+bool is_picture_name(const std::string& name);
 
 }  // namespace engine

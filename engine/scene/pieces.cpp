@@ -1,5 +1,6 @@
 #include "engine/scene/pieces.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -55,7 +56,16 @@ struct Flat {
     Value v;
     bool is_template;
     PiecePlaces::Entry places;
+    bool auto_named = false;  // its name was made from its id, not written in a file
+    // Members filled by the settings of the instance that placed the object, with the places of
+    // those settings (already in the instance's scope, so they are not prefixed with the piece).
+    std::vector<std::pair<std::string, std::string>> settings_by;
 };
+
+// Members of a piece's own objects that an instance's settings filled, by the object's place
+// in the piece ("objects[3]"): the member ("components[2].bindings[0].argument") and the place
+// of the setting that gave it.
+using SettingPlaces = std::map<std::string, std::vector<std::pair<std::string, std::string>>>;
 
 // A pending check that an instance's binding names something of its scope.
 struct Bind {
@@ -68,22 +78,25 @@ public:
     explicit Expander(const PieceReader& read) : read_(read) {}
 
     // Expands the lists of a scene or piece document. `outside` are the names the document
-    // may refer to beyond its own ids (a piece's outside names); `file` names the document in
-    // refusals of the pieces it places.
-    std::vector<Flat> level(const Value& doc, const std::set<std::string>& outside, int depth) {
+    // may refer to beyond its own ids (a piece's outside names). The objects that are not
+    // instances move out of `doc` (the scene's own, or an instance's copy of its piece).
+    std::vector<Flat> level(Value& doc, const std::set<std::string>& outside, int depth,
+                            const SettingPlaces& filled = {}) {
         std::vector<Flat> out;
         std::vector<Bind> binds;
         for (const char* list : {"objects", "templates"}) {
-            const Value* arr = doc.member(list);
+            Value* arr = member(doc, list);
             if (!arr || arr->type != Value::Type::List) continue;  // the loader says what is wrong
             bool is_template = std::string(list) == "templates";
             for (size_t i = 0; i < arr->list.size(); ++i) {
-                const Value& o = arr->list[i];
+                Value& o = arr->list[i];
                 std::string place = index_place(list, i);
                 if (o.type == Value::Type::Map && o.member("piece")) {
                     instance(o, place, is_template, depth, out, binds);
                 } else {
-                    out.push_back({o, is_template, {place, {}}});
+                    Flat flat{std::move(o), is_template, {place, {}}};
+                    if (auto f = filled.find(place); f != filled.end()) flat.settings_by = f->second;
+                    out.push_back(std::move(flat));
                 }
                 if (out.size() > kMaxPieceObjects)
                     throw Refusal{place, "the pieces expand to more than " + std::to_string(kMaxPieceObjects) + " objects"};
@@ -102,6 +115,7 @@ private:
     struct Piece {
         Value doc;
         std::set<std::string> outside;
+        std::map<std::string, Value> settings;  // name -> the value an instance gets by default
     };
 
     const Piece& load(const std::string& name, const std::string& place) {
@@ -126,8 +140,14 @@ private:
                         throw Refusal{index_place(kp, i), "expected a name"};
                     p.outside.insert(n.text);
                 }
+            } else if (k == "settings") {
+                if (v.type != Value::Type::Map) throw Refusal{kp, std::string("expected an object, found ") + kind(v)};
+                for (auto& [name, value] : v.map) {
+                    if (!is_piece_name(name)) throw Refusal{join(kp, name), "expected a plain name (letters, digits, '-' and '_')"};
+                    p.settings[name] = value;
+                }
             } else {
-                throw Refusal{kp, "unknown key (a piece has \"objects\", \"templates\" and \"outside\")"};
+                throw Refusal{kp, "unknown key (a piece has \"objects\", \"templates\", \"outside\" and \"settings\")"};
             }
         }
         const Value* objs = doc->member("objects");
@@ -139,8 +159,8 @@ private:
 
     void instance(const Value& inst, const std::string& place, bool is_template, int depth, std::vector<Flat>& out,
                   std::vector<Bind>& binds) {
-        static const std::set<std::string> keys = {"id",        "name",  "tag",  "layer",    "active",
-                                                   "transform", "piece", "bind", "overrides", "parent"};
+        static const std::set<std::string> keys = {"id",    "name", "tag",       "layer",  "active",   "transform",
+                                                   "piece", "bind", "overrides", "parent", "settings"};
         for (auto& [k, _] : inst.map)
             if (!keys.count(k)) throw Refusal{join(place, k), "unknown key of a piece instance"};
         const Value& pv = *inst.member("piece");
@@ -185,20 +205,43 @@ private:
                 bound[n] = Value::null();
             }
 
+        // The settings of this instance: the piece's defaults, with what the instance gives.
+        std::map<std::string, std::pair<Value, std::string>> settings;
+        for (auto& [k, v] : piece.settings) settings[k] = {v, ""};
+        if (const Value* s = inst.member("settings")) {
+            std::string sp = join(place, "settings");
+            if (s->type != Value::Type::Map) throw Refusal{sp, std::string("expected an object, found ") + kind(*s)};
+            for (auto& [k, v] : s->map) {
+                auto it = settings.find(k);
+                if (it == settings.end()) throw Refusal{join(sp, k), "piece \"" + name + "\" has no setting \"" + k + "\""};
+                it->second = {v, join(sp, k)};
+            }
+        }
+
         std::string prefix = alone_ && depth == 0 ? "" : through;
         stack_.push_back(name);
         std::vector<Flat> inner;
         try {
-            inner = level(piece.doc, piece.outside, depth + 1);
+            Value doc = piece.doc;
+            SettingPlaces filled;
+            fill_settings(doc, settings, filled);
+            inner = level(doc, piece.outside, depth + 1, filled);
         } catch (Refusal& r) {
             r.place = prefix + r.place;
             throw;
         }
         stack_.pop_back();
 
-        // Ids of the piece: its root becomes the instance, the rest "<instance>/<id>".
+        // Ids of the piece: its root becomes the instance, the rest "<instance>/<id>". A piece
+        // whose root is itself an instance of another piece is that piece with more objects:
+        // the other piece's "<root>/<id>" become "<instance>/<id>" too, and are overridden as "<id>".
         std::unordered_map<std::string, std::string> rename;
         std::unordered_map<std::string, size_t> by_id;
+        std::set<size_t> from_root;
+        std::string root_scope;
+        if (const Value* rid = inner.empty() ? nullptr : inner[0].v.member("id"); rid && rid->type == Value::Type::String)
+            root_scope = rid->text + "/";
+        const bool variant = !root_scope.empty() && piece.doc.member("objects")->list[0].member("piece");
         for (size_t i = 0; i < inner.size(); ++i) {
             const Value* lid = inner[i].v.member("id");
             if (!lid || lid->type != Value::Type::String) continue;
@@ -209,20 +252,31 @@ private:
             if (piece.outside.count(lid->text))
                 throw Refusal{through + join(inner[i].places.origin, "id"), "\"" + lid->text + "\" is also an outside name"};
             if (rename.count(lid->text)) continue;  // the loader refuses the second one
-            rename[lid->text] = i == 0 ? id : id + "/" + lid->text;
-            by_id[lid->text] = i;
+            std::string local = lid->text;
+            if (variant && i > 0 && local.compare(0, root_scope.size(), root_scope) == 0) local = local.substr(root_scope.size());
+            rename[lid->text] = i == 0 ? id : id + "/" + local;
+            by_id.emplace(local, i);
+            if (variant && (i == 0 || local != lid->text)) from_root.insert(i);
         }
         for (size_t i = 0; i < inner.size(); ++i) {
             Flat& f = inner[i];
             f.places.origin = prefix + f.places.origin;
             for (auto& [_, p] : f.places.set_by) p = prefix + p;
+            for (auto& s : f.settings_by) f.places.set_by.push_back(std::move(s));
+            f.settings_by.clear();
             if (f.v.type != Value::Type::Map) continue;
             Value& o = f.v;
             if (Value* lid = member(o, "id"); lid && lid->type == Value::Type::String) {
-                // The object keeps the name it would have had in the piece.
+                // The object keeps the name it would have had in the piece; an object of a
+                // variant's root piece is named after this instance, as if it were its own.
                 std::string own = lid->text;
                 lid->text = i == 0 ? id : rename.at(own);
-                if (!o.member("name")) o.map.emplace_back("name", Value::of_string(i == 0 ? id : id + "_" + own));
+                if (!o.member("name") || (f.auto_named && from_root.count(i))) {
+                    std::string made = lid->text;
+                    std::replace(made.begin(), made.end(), '/', '_');
+                    set_member(o, "name", Value::of_string(made));
+                    f.auto_named = true;
+                }
             } else if (i == 0) {
                 o.map.emplace_back("id", Value::of_string(id));
             }
@@ -242,13 +296,56 @@ private:
                 root.places.set_by.emplace_back("transform", join(place, k));
                 continue;
             }
+            if (k == "settings") continue;
             set_member(root.v, k, v);
             root.places.set_by.emplace_back(k, join(place, k));
+            if (k == "name") root.auto_named = false;
         }
 
         if (const Value* ov = inst.member("overrides")) overrides(*ov, join(place, "overrides"), name, by_id, inner);
 
         for (Flat& f : inner) out.push_back(std::move(f));
+    }
+
+    // {"setting": "name"} anywhere in a piece's objects and templates (instances of other
+    // pieces included) becomes the instance's value of that setting.
+    static bool is_setting(const Value& v) {
+        return v.type == Value::Type::Map && v.map.size() == 1 && v.map[0].first == "setting";
+    }
+
+    static void fill_settings(Value& doc, const std::map<std::string, std::pair<Value, std::string>>& settings,
+                              SettingPlaces& filled) {
+        for (const char* list : {"objects", "templates"}) {
+            Value* arr = member(doc, list);
+            if (!arr || arr->type != Value::Type::List) continue;
+            for (size_t i = 0; i < arr->list.size(); ++i) {
+                std::string place = index_place(list, i);
+                Value& o = arr->list[i];
+                if (o.type != Value::Type::Map) continue;
+                bool plain = !o.member("piece");
+                for (auto& [k, v] : o.map) fill(v, k, place, settings, plain ? &filled[place] : nullptr);
+            }
+        }
+    }
+
+    static void fill(Value& v, const std::string& path, const std::string& object,
+                     const std::map<std::string, std::pair<Value, std::string>>& settings,
+                     std::vector<std::pair<std::string, std::string>>* set_by) {
+        if (is_setting(v)) {
+            const Value& n = v.map[0].second;
+            std::string here = join(object, path);
+            if (n.type != Value::Type::String) throw Refusal{here + ".setting", "expected a setting name"};
+            auto it = settings.find(n.text);
+            if (it == settings.end())
+                throw Refusal{here, "no setting \"" + n.text + "\" (a piece declares its settings in \"settings\")"};
+            v = it->second.first;
+            if (set_by && !it->second.second.empty()) set_by->emplace_back(path, it->second.second);
+            return;
+        }
+        if (v.type == Value::Type::List)
+            for (size_t i = 0; i < v.list.size(); ++i) fill(v.list[i], index_place(path, i), object, settings, set_by);
+        else if (v.type == Value::Type::Map)
+            for (auto& [k, e] : v.map) fill(e, join(path, k), object, settings, set_by);
     }
 
     static void merge_transform(Value& obj, const Value& t, const std::string& place) {
@@ -297,6 +394,7 @@ private:
                 if (k == "name" || k == "tag" || k == "layer" || k == "active") {
                     set_member(f.v, k, v);
                     f.places.set_by.emplace_back(k, kp);
+                    if (k == "name") f.auto_named = false;
                 } else if (k == "transform") {
                     merge_transform(f.v, v, kp);
                     f.places.set_by.emplace_back("transform", kp);

@@ -90,6 +90,7 @@ bool SceneManager::apply(int index, std::string* error) {
     world_.clear();
     file->build(world_);
     active_ = index;
+    history_.push_back({build_.names[static_cast<size_t>(index)], index, world_.frame_count(), world_.display_frame_count()});
     world_.start_scene();
     return true;
 }

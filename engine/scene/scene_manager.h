@@ -77,6 +77,15 @@ public:
     SceneInfo active_scene() const;
     bool set_active_scene(const SceneInfo& scene);
 
+    // Every scene started in this session, in order, with the frame it started at.
+    struct Start {
+        std::string name;
+        int index;
+        uint64_t frame;          // game frames run before it
+        uint64_t display_frame;  // display frames run before it
+    };
+    const std::vector<Start>& history() const { return history_; }
+
     std::string active_scene_name() const;  // "" before any scene is loaded
     int active_scene_index() const;         // -1 before any scene is loaded
     int scene_count() const;
@@ -94,6 +103,7 @@ private:
     BuildList build_;
     int active_ = -1;
     std::vector<std::shared_ptr<AsyncOperation::State>> waiting_;
+    std::vector<Start> history_;
 };
 
 SceneManager& scenes(World& world);

@@ -183,7 +183,7 @@ TEST_F(ArmouryScene, TheLevelCompletePanelLeadsToTheArmoury) {
     std::string error;
     auto dump = engine::parse_json(std::string(std::istreambuf_iterator<char>(in), {}), error);
     ASSERT_TRUE(dump) << error;
-    int found = 0;
+    std::multiset<std::string> panels;
     for (const engine::Value& o : dump->member("objects")->list) {
         const engine::Value* button = component(o, "Button");
         if (!button) continue;
@@ -192,13 +192,13 @@ TEST_F(ArmouryScene, TheLevelCompletePanelLeadsToTheArmoury) {
             if (b.member("class")->text != "TOINV" || b.member("operation")->text != "LoadScene" || !arg ||
                 arg->number != armoury)
                 continue;
-            ++found;
-            // Shown with the level-complete panel, by the exit; hidden while the level is played.
-            EXPECT_EQ(o.member("parent")->text, "CompletePanel");
+            // Shown with the level-complete panel (by the exit) or the death panel; hidden while
+            // the level is played.
+            panels.insert(o.member("parent")->text);
             EXPECT_FALSE(o.member("active_in_scene")->boolean);
         }
     }
-    EXPECT_EQ(found, 1);
+    EXPECT_EQ(panels, (std::multiset<std::string>{"CompletePanel", "DeathPanel"}));
 }
 
 }  // namespace

@@ -100,11 +100,11 @@ double field_of(const Value& object, const std::string& type, const std::string&
 }
 
 TEST(SandboxRun, SoldierShootsAnEnemyDeadAndPicksUpItsCoins) {
-    // From the menu into the sandbox (whose first run arms the soldier), fire left at the
+    // From the first screen (whose first run arms the soldier) into the sandbox, fire left at the
     // soldier enemy standing there, then walk over where it fell.
     std::optional<Value> dump;
     ASSERT_NO_FATAL_FAILURE(run_headless("--frames 260", R"({"seed": 3, "events": [
-        {"frame": 5, "press": "PlayButton"},
+        {"frame": 5, "load": "sandbox"},
         {"frame": 15, "stick": "AimStick", "h": -3, "v": 0},
         {"frame": 150, "stick": "AimStick", "h": 0, "v": 0},
         {"frame": 150, "stick": "MoveStick", "h": -3, "v": 0},
@@ -151,7 +151,7 @@ protected:
                                     {"name", Value::of_string("Rack")},
                                     {"components", Value::of_list({Value::of_map({
                                                         {"type", Value::of_string("ShotRack")},
-                                                        {"player", Value::of_map({{"ref", Value::of_string("player_shot")}})},
+                                                        {"player", Value::of_map({{"ref", Value::of_string("kit/player_shot")}})},
                                                         {"enemy", Value::of_map({{"ref", Value::of_string("enemy_shot")}})},
                                                     })})}});
         ASSERT_NO_FATAL_FAILURE(build_sandbox({rack}));

@@ -97,11 +97,11 @@ TEST_F(CampaignContentTest, ShippedMenuAndMapsAreWhatTheGeneratorWrites) {
         const fs::path shipped = content / "scenes" / e.path().filename();
         EXPECT_EQ(read_file(e.path()), read_file(shipped)) << shipped << " differs from what tools/scenegen writes";
     }
-    EXPECT_EQ(scenes, 7);
+    EXPECT_EQ(scenes, 8);
     // A build that lacks one of the scenes is refused with its name.
     std::ofstream(dir / "build.json") << R"({"scenes": ["boot", "campaigns"]})";
     EXPECT_EQ(run(SCENEGEN_EXE, "'" + dir.string() + "'", &out), 1);
-    EXPECT_NE(out.find("build.json does not list \"sandbox\""), std::string::npos) << out;
+    EXPECT_NE(out.find("build.json does not list \"armoury\""), std::string::npos) << out;
 }
 
 TEST_F(CampaignContentTest, MusicIsWhatTheSoundGeneratorWritesWithRealLengths) {
@@ -127,7 +127,7 @@ TEST_F(CampaignContentTest, MusicIsWhatTheSoundGeneratorWritesWithRealLengths) {
 TEST_F(CampaignContentTest, MenuToTheFirstMapToATileToItsLevel) {
     // From the boot menu: the campaigns, campaign 1, its first tile, the tile's level.
     std::ofstream(dir / "script.json") << R"({"seed": 3, "scene": "boot", "frames": 12, "events": [
-        {"frame": 2, "press": "CampaignsButton"}, {"frame": 4, "press": "Campaign1Button"},
+        {"frame": 2, "press": "PlayButton"}, {"frame": 4, "press": "Campaign1Button"},
         {"frame": 6, "press": "Tile11"}, {"frame": 8, "press": "Level1PlayButton"}]})";
     engine::Value d = play("--prefs :memory: --input '" + (dir / "script.json").string() + "'");
     ASSERT_NE(d.member("scene"), nullptr);

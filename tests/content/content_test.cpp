@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/scene/json.h"
@@ -146,15 +147,7 @@ TEST_F(ContentTest, ScriptWithFrameTimesReplaysExactly) {
     EXPECT_NEAR(d->member("time")->number, game_frames * engine::World::kFixedStep, 1e-6);
 }
 
-// The fields of the first component of type `type` on the dumped object named `object`.
-const engine::Value* dumped_fields(const engine::Value& dump, const std::string& object, const std::string& type) {
-    for (const auto& o : dump.member("objects")->list) {
-        if (o.member("name")->text != object) continue;
-        for (const auto& c : o.member("components")->list)
-            if (c.member("type")->text == type) return c.member("fields");
-    }
-    return nullptr;
-}
+using game_test::dumped_fields;
 
 // From the menu into the armoury, a weapon and an armour chosen on the USSR side's cards (the
 // rifle bought first with money banked earlier), back and into a level: the soldier wears that
@@ -164,7 +157,7 @@ TEST_F(ContentTest, LoadoutChosenInTheArmouryIsCarriedIntoTheLevel) {
         {"frame": 2, "press": "ArmouryButton"}, {"frame": 10, "press": "ToUssrButton"},
         {"frame": 15, "press": "BUYAKMButton"}, {"frame": 17, "press": "AKM Button"},
         {"frame": 18, "press": "EKZ10 Button"}, {"frame": 25, "press": "BackToMenuButton"},
-        {"frame": 30, "press": "PlayButton"}, {"frame": 50, "stick": "AimStick", "h": 5, "v": 0}]})";
+        {"frame": 30, "load": "sandbox"}, {"frame": 50, "stick": "AimStick", "h": 5, "v": 0}]})";
     struct Road {
         std::string script;
         int32_t weapon, spread, magazine;
@@ -200,14 +193,9 @@ TEST_F(ContentTest, LoadoutChosenInTheArmouryIsCarriedIntoTheLevel) {
         ASSERT_NE(weapon, nullptr);
         EXPECT_EQ(weapon->member("ID")->number, road.weapon);
         EXPECT_LT(weapon->member("AMMO")->number, road.magazine);  // shots taken from its magazine
-        int shots = 0;
-        for (const auto& o : d->member("objects")->list)
-            for (const auto& c : o.member("components")->list)
-                if (c.member("type")->text == "MoveScript") {
-                    ++shots;
-                    EXPECT_EQ(c.member("fields")->member("gunid")->number, road.spread);
-                }
-        EXPECT_GT(shots, 0);
+        const std::vector<int> shots = game_test::player_shot_spreads(*d);
+        EXPECT_FALSE(shots.empty());
+        for (int spread : shots) EXPECT_EQ(spread, road.spread);
         const engine::Value* soldier = dumped_fields(*d, "Soldier", "bl_ControllerExampleRUN");
         ASSERT_NE(soldier, nullptr);
         EXPECT_EQ(soldier->member("A_ID")->number, 6);

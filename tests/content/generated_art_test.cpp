@@ -21,6 +21,7 @@
 #include "engine/core/value.h"
 #include "engine/render/pictures.h"
 #include "engine/scene/json.h"
+#include "engine/scene/pieces.h"
 #include "run_game.h"
 
 namespace {
@@ -47,16 +48,32 @@ struct Named {
     std::string where;  // scene file and object, for the failure message
 };
 
+// Every scene with its pieces placed, and every piece on its own (a piece no scene places yet
+// still ships for the levels that will), so a name inside a piece is checked where it is drawn.
 std::vector<engine::Value> shipped_scenes(std::vector<std::string>* files = nullptr) {
     std::vector<engine::Value> out;
+    const engine::PieceReader pieces = engine::piece_folder((kContent / "pieces").string());
+    auto keep = [&](engine::Value v, const std::string& file) {
+        out.push_back(std::move(v));
+        if (files) files->push_back(file);
+    };
     for (const auto& e : fs::directory_iterator(kContent / "scenes")) {
         std::string error;
         auto v = engine::parse_json(read_file(e.path()), error);
         EXPECT_TRUE(v) << e.path() << ": " << error;
         if (!v) continue;
-        out.push_back(*v);
-        if (files) files->push_back(e.path().filename().string());
+        engine::PiecePlaces places;
+        EXPECT_TRUE(engine::expand_pieces(*v, pieces, places, error)) << e.path() << ": " << error;
+        keep(*v, e.path().filename().string());
     }
+    if (fs::is_directory(kContent / "pieces"))
+        for (const auto& e : fs::directory_iterator(kContent / "pieces")) {
+            engine::Value v;
+            engine::PiecePlaces places;
+            std::string error;
+            EXPECT_TRUE(engine::expand_piece_alone(e.path().stem().string(), pieces, v, places, error)) << e.path() << ": " << error;
+            keep(std::move(v), "pieces/" + e.path().filename().string());
+        }
     return out;
 }
 
@@ -113,11 +130,14 @@ TEST_F(GeneratedArtTest, EveryPictureTheScenesNameShipsAtItsSpritesSize) {
     std::vector<engine::Value> scenes = shipped_scenes(&files);
     int checked = 0;
     for (size_t s = 0; s < scenes.size(); ++s) {
-        const engine::Value* objects = scenes[s].member("objects");
-        if (!objects) continue;
+        std::vector<const engine::Value*> all;
         std::map<std::string, const engine::Value*> by_id;
-        for (const auto& o : objects->list)
-            if (const engine::Value* id = o.member("id")) by_id[id->text] = &o;
+        for (const char* list : {"objects", "templates"})
+            if (const engine::Value* objects = scenes[s].member(list))
+                for (const auto& o : objects->list) {
+                    all.push_back(&o);
+                    if (const engine::Value* id = o.member("id")) by_id[id->text] = &o;
+                }
         // A picture on a sprite renderer must keep that renderer's size, or the scene's sprite
         // grows or shrinks when its picture arrives.
         auto expect_sized = [&](const std::string& picture, const engine::Value* renderer, const std::string& where) {
@@ -131,14 +151,15 @@ TEST_F(GeneratedArtTest, EveryPictureTheScenesNameShipsAtItsSpritesSize) {
             EXPECT_FLOAT_EQ(size.x, want.x);
             EXPECT_FLOAT_EQ(size.y, want.y);
         };
-        for (const auto& o : objects->list) {
+        for (const engine::Value* object : all) {
+            const engine::Value& o = *object;
             const std::string where = files[s] + " " + (o.member("id") ? o.member("id")->text : "?");
             const engine::Value* renderer = component(o, "SpriteRenderer");
             const engine::Value* cs = o.member("components");
             if (!cs) continue;
             for (const auto& c : cs->list) {
                 const std::string type = c.member("type") ? c.member("type")->text : "";
-                for (const char* field : {"sprite", "spr"})
+                for (const char* field : {"sprite", "spr", "spriteD"})
                     if (const engine::Value* v = c.member(field); v && v->type == engine::Value::Type::String)
                         expect_sized(v->text, renderer, where);
                 const engine::Value* list = c.member("sprites");
@@ -148,7 +169,8 @@ TEST_F(GeneratedArtTest, EveryPictureTheScenesNameShipsAtItsSpritesSize) {
                     for (const char* piece : {"lh1", "lh2", "rh1", "rh2"}) {
                         const engine::Value* ref = c.member(piece);
                         const engine::Value* target = ref && ref->member("ref") ? by_id[ref->member("ref")->text] : nullptr;
-                        ASSERT_TRUE(target) << where << " " << piece;
+                        // A piece placed alone leaves its outside arm pieces unbound.
+                        if (!target) continue;
                         for (const auto& p : list->list) expect_sized(p.text, component(*target, "SpriteRenderer"), where);
                     }
                 } else {
@@ -166,13 +188,14 @@ TEST_F(GeneratedArtTest, EverySoundTheScenesNameShipsAndIsWhatTheGeneratorWrites
     std::vector<std::string> files;
     std::vector<engine::Value> scenes = shipped_scenes(&files);
     for (size_t s = 0; s < scenes.size(); ++s)
-        if (const engine::Value* objects = scenes[s].member("objects"))
-            for (const auto& o : objects->list)
-                if (const engine::Value* cs = o.member("components"))
-                    for (const auto& c : cs->list)
-                        for (const auto& [k, v] : c.map)
-                            if (kClipFields.count(k) && v.type == engine::Value::Type::String && !v.text.empty())
-                                clips.push_back({v.text, files[s] + " " + (o.member("id") ? o.member("id")->text : "?")});
+        for (const char* list : {"objects", "templates"})
+            if (const engine::Value* objects = scenes[s].member(list))
+                for (const auto& o : objects->list)
+                    if (const engine::Value* cs = o.member("components"))
+                        for (const auto& c : cs->list)
+                            for (const auto& [k, v] : c.map)
+                                if (kClipFields.count(k) && v.type == engine::Value::Type::String && !v.text.empty())
+                                    clips.push_back({v.text, files[s] + " " + (o.member("id") ? o.member("id")->text : "?")});
     ASSERT_FALSE(clips.empty());
     for (const Named& c : clips) {
         EXPECT_FALSE(engine::sound_path(c.name).empty()) << c.where << " names the missing sound " << c.name;

@@ -149,6 +149,79 @@ TEST(Pieces, PiecesNestAndTemplatesComeAlong) {
     EXPECT_EQ(shell->get_component<PieceProbe>()->target.get_if(), lead);
 }
 
+// A gun whose magazine and readiness are settings of the instance.
+const char* kArmed = R"({
+  "settings": {"ammo": 10, "ready": true},
+  "objects": [
+    {"id": "gun", "active": {"setting": "ready"},
+     "components": [{"type": "PieceProbe", "ammo": {"setting": "ammo"}}]}
+  ],
+  "templates": [{"id": "round", "components": [{"type": "PieceProbe", "ammo": {"setting": "ammo"}}]}]
+})";
+
+TEST(Pieces, SettingsFillEachInstanceAndPassDownThroughPieces) {
+    Pieces p;
+    p.files["armed"] = kArmed;
+    // A piece that hands one of its own settings on to the piece it places.
+    p.files["post"] = R"({"settings": {"rounds": 5}, "objects": [{"id": "post"},
+        {"id": "gun", "piece": "armed", "parent": "post", "settings": {"ammo": {"setting": "rounds"}, "ready": false}}]})";
+    std::string error;
+    auto w = build(p, R"({"objects": [
+        {"id": "a", "piece": "armed", "settings": {"ammo": 30}},
+        {"id": "b", "piece": "armed"},
+        {"id": "c", "piece": "post", "settings": {"rounds": 7}},
+        {"id": "d", "piece": "post"},
+        {"id": "watcher", "components": [{"type": "PieceProbe", "target": {"ref": "a/round"}}]}
+    ]})", error);
+    ASSERT_TRUE(w) << error;
+    auto ammo = [&](const std::string& name, int nth = 0) { return named(*w, name, nth)->get_component<PieceProbe>()->ammo; };
+    EXPECT_EQ(ammo("a"), 30);
+    EXPECT_EQ(ammo("b"), 10);
+    EXPECT_EQ(ammo("gun"), 7);
+    EXPECT_EQ(ammo("gun", 1), 5);
+    EXPECT_TRUE(named(*w, "a")->active_self());
+    EXPECT_FALSE(named(*w, "gun")->active_self());
+    // Templates take the settings too.
+    GameObject* round = named(*w, "watcher")->get_component<PieceProbe>()->target.get_if();
+    ASSERT_TRUE(round && round->is_template());
+    EXPECT_EQ(round->get_component<PieceProbe>()->ammo, 30);
+}
+
+TEST(Pieces, APieceBuiltOnAnotherKeepsItsIdsUnderTheInstance) {
+    Pieces p;
+    p.files["soldier"] = kSoldier;
+    // A veteran is a soldier (the root places it) with a scope on the soldier's gun.
+    p.files["veteran"] = R"({"outside": ["camera"], "settings": {"zoom": 2}, "objects": [
+        {"id": "base", "piece": "soldier", "bind": {"camera": "camera"}, "overrides": {"gun": {"PieceProbe": {"ammo": 20}}}},
+        {"id": "scope", "parent": "base/gun", "components": [{"type": "PieceProbe", "speed": {"setting": "zoom"}, "target": {"ref": "base/gun"}}]}
+    ]})";
+    std::string error;
+    auto w = build(p, R"({"objects": [{"id": "cam"},
+        {"id": "vet", "piece": "veteran", "bind": {"camera": "cam"}, "settings": {"zoom": 4},
+         "overrides": {"gun": {"PieceProbe": {"speed": 3}}, "scope": {"name": "Scope"}}},
+        {"id": "rookie", "piece": "veteran", "bind": {"camera": null}},
+        {"id": "watcher", "components": [{"type": "PieceProbe", "target": {"ref": "vet/gun"}, "follow": {"ref": "rookie/scope"}}]}
+    ]})", error);
+    ASSERT_TRUE(w) << error;
+    GameObject* vet = named(*w, "vet");
+    GameObject* gun = named(*w, "vet_gun");
+    GameObject* scope = named(*w, "Scope");
+    ASSERT_TRUE(vet && gun && scope);
+    EXPECT_EQ(gun->parent(), vet);
+    EXPECT_EQ(scope->parent(), gun);
+    EXPECT_EQ(scope->get_component<PieceProbe>()->target.get_if(), gun);
+    EXPECT_FLOAT_EQ(scope->get_component<PieceProbe>()->speed, 4);
+    // The inner piece's override and the scene's both reach the gun.
+    EXPECT_EQ(gun->get_component<PieceProbe>()->ammo, 20);
+    EXPECT_FLOAT_EQ(gun->get_component<PieceProbe>()->speed, 3);
+    EXPECT_EQ(vet->get_component<PieceProbe>()->follow.get_if(), named(*w, "cam"));
+    auto watcher = named(*w, "watcher")->get_component<PieceProbe>();
+    EXPECT_EQ(watcher->target.get_if(), gun);
+    EXPECT_EQ(watcher->follow.get_if(), named(*w, "rookie_scope"));
+    ASSERT_NE(named(*w, "rookie_gun"), nullptr);
+    EXPECT_FLOAT_EQ(named(*w, "rookie_scope")->get_component<PieceProbe>()->speed, 2);
+}
+
 TEST(Pieces, RefusalsNameTheSceneTheInstanceThePieceAndThePlace) {
     Pieces p;
     p.files["soldier"] = kSoldier;
@@ -160,6 +233,12 @@ TEST(Pieces, RefusalsNameTheSceneTheInstanceThePieceAndThePlace) {
     p.files["broken"] = "{\"objects\": [\n{\"id\": \"a\",}]}";
     p.files["empty"] = R"({"objects": []})";
     p.files["slash"] = R"({"objects": [{"id": "a/b"}]})";
+    p.files["armed"] = kArmed;
+    p.files["unset"] = R"({"objects": [{"id": "a", "components": [{"type": "PieceProbe", "ammo": {"setting": "rounds"}}]}]})";
+    p.files["badset"] = R"({"settings": [1], "objects": [{"id": "a"}]})";
+    // A piece built on the soldier that brings a gun of its own as well.
+    p.files["twogun"] = R"({"outside": ["camera"], "objects": [{"id": "base", "piece": "soldier", "bind": {"camera": "camera"}},
+        {"id": "gun"}]})";
     std::string deep = R"({"objects": [{"id": "r"}, {"id": "n", "piece": "d1"}]})";
     for (int i = 1; i <= 12; ++i)
         p.files["d" + std::to_string(i)] = R"({"objects": [{"id": "r"}, {"id": "n", "piece": "d)" + std::to_string(i + 1) + "\"}]}";
@@ -204,6 +283,16 @@ TEST(Pieces, RefusalsNameTheSceneTheInstanceThePieceAndThePlace) {
         {R"({"objects": [{"id": "p", "piece": "broken"}]})", "level.json: objects[0].piece: piece broken.json: line 2, column 12: syntax error"},
         {R"({"objects": [{"id": "p", "piece": "empty"}]})", "level.json: objects[0].piece: piece empty.json: a piece needs its root object first"},
         {R"({"objects": [{"id": "p", "piece": "slash"}]})", "level.json: objects[0]: piece slash.json: objects[0].id: '/' is kept for the ids inside pieces"},
+        // Settings: only those the piece declares, and a wrong value is named where the scene gave it.
+        {R"({"objects": [{"id": "p", "piece": "armed", "settings": {"calibre": 9}}]})",
+         "level.json: objects[0].settings.calibre: piece \"armed\" has no setting \"calibre\""},
+        {R"({"objects": [{"id": "p", "piece": "armed", "settings": {"ammo": "lots"}}]})",
+         "level.json: objects[0].settings.ammo: expected a number"},
+        {R"({"objects": [{"id": "p", "piece": "armed", "settings": 3}]})", "level.json: objects[0].settings: expected an object"},
+        {R"({"objects": [{"id": "p", "piece": "unset"}]})",
+         "level.json: objects[0]: piece unset.json: objects[0].components[0].ammo: no setting \"rounds\""},
+        {R"({"objects": [{"id": "p", "piece": "badset"}]})", "level.json: objects[0].piece: piece badset.json: settings: expected an object"},
+        {R"({"objects": [{"id": "p", "piece": "twogun", "bind": {"camera": null}}]})", "level.json: objects[0]: piece twogun.json: objects[1].id: id \"p/gun\" is used twice"},
     };
     register_probe();
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <sys/wait.h>
@@ -35,12 +36,33 @@ TEST(CommandLine, HeadlessRunLeavesAScreenshotOfItsLastFrame) {
     EXPECT_NE(p.at(320, 240), (frontend_test::Rgb{0, 0, 0}));
 }
 
+// A scripted run leaves the pictures its script asks for in the folder given, each under its
+// name and at the frame asked: here the sandbox's first frame and the same after a retry.
+TEST(CommandLine, HeadlessRunLeavesTheScriptsPicturesInTheFolderGiven) {
+    frontend_test::ScratchDir dir;
+    const std::string script = dir.file("s.json");
+    std::ofstream(script) << R"({"scene": "sandbox", "frames": 4, "events": [{"frame": 1, "picture": "start"},
+        {"frame": 3, "picture": "later"}]})";
+    ASSERT_EQ(run("--headless --prefs :memory: --input " + script + " --geometry 320x180 --pictures " + dir.path().string()), 0);
+    for (const char* name : {"start", "later"}) {
+        Picture p(dir.file(std::string(name) + ".png"));
+        ASSERT_TRUE(p.ok()) << name;
+        EXPECT_EQ(p.width(), 320);
+        EXPECT_NE(p.at(160, 90), (frontend_test::Rgb{0, 0, 0}));
+    }
+    // Without --pictures they are not drawn; a folder that is not there fails the run.
+    EXPECT_EQ(run("--headless --prefs :memory: --input " + script), 0);
+    EXPECT_EQ(run("--headless --prefs :memory: --input " + script + " --pictures " + dir.file("none")), 1);
+}
+
 TEST(CommandLine, BadWindowAndScreenshotOptionsAreRefused) {
     frontend_test::ScratchDir dir;
     const std::string cases[] = {
         "--headless --frames 1 --geometry 640x480",                      // a size without a screenshot
         "--headless --frames 1 --screenshot x.png --geometry 640",       // no height
         "--headless --frames 1 --screenshot",                            // no file
+        "--headless --frames 1 --pictures",                              // no folder
+        "--pictures out",                                                // pictures are a headless run's
         "--geometry 0x100",
         "--record",
         "--seed -3",

@@ -113,12 +113,22 @@ protected:
 TEST_F(ReplayTest, ARecordedSessionReplaysHeadlessToTheSameState) {
     start("boot");
     steps(5);
-    // Into the sandbox by the menu's button.
-    Vec2 play = centre_of("PlayButton");
-    mouse(SDL_MOUSEBUTTONDOWN, play);
-    mouse(SDL_MOUSEBUTTONUP, play);
-    for (int i = 0; i < 10 && eng->scenes().active_scene_name() != "sandbox"; ++i) steps(1);
-    ASSERT_EQ(eng->scenes().active_scene_name(), "sandbox");
+    // Into campaign 1's first level by the menus' buttons, as a player clicks them (once the
+    // screen's loading overlay, which takes the clicks, is down).
+    for (const char* name : {"PlayButton", "Campaign1Button", "Tile11", "Level1PlayButton"}) {
+        for (int i = 0; i < 10 && !eng->world().find_by_name(name).valid(); ++i) steps(1);
+        for (int i = 0; i < 600; ++i) {
+            auto overlay = eng->world().find_by_name("LoadingBackdrop");
+            if (!overlay.valid() || !overlay->active_in_hierarchy()) break;
+            steps(1);
+        }
+        Vec2 at = centre_of(name);
+        mouse(SDL_MOUSEBUTTONDOWN, at);
+        mouse(SDL_MOUSEBUTTONUP, at);
+        steps(2);
+    }
+    for (int i = 0; i < 10 && !eng->world().find_by_name("MoveStick").valid(); ++i) steps(1);
+    ASSERT_TRUE(eng->world().find_by_name("Soldier").valid()) << eng->scenes().active_scene_name();
     const float start_x = eng->world().find_by_name("Soldier")->transform().position().x;
 
     // Run right with the mouse on the move stick, jump, let go; aim with a finger.
@@ -151,7 +161,7 @@ TEST_F(ReplayTest, ARecordedSessionReplaysHeadlessToTheSameState) {
         presses += e.kind == engine::InputEvent::Kind::Press;
         keys += e.kind == engine::InputEvent::Kind::Key;
     }
-    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(presses, 4);
     EXPECT_GE(sticks, 6);
     EXPECT_EQ(keys, 2);
     // The session did something worth replaying. (On a slow machine the window's frames are

@@ -1,0 +1,172 @@
+// The player's road as a script plays it: presses that wait for their button across scene
+// loads, the scenes a run goes through as the dump lists them, and the shipped road from the
+// first start through campaign 1's first level, its map and the armoury into the next level.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/scene/json.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/store/store.h"
+#include "run_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RoadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("road_test_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void write(const fs::path& rel, const std::string& text) {
+        fs::create_directories((dir / rel).parent_path());
+        std::ofstream(dir / rel) << text;
+    }
+    // A headless run with `args`; the dump it ends with (null when there is none).
+    engine::Value play(const std::string& args, int status = 0) {
+        const std::string dump = (dir / "dump.json").string();
+        fs::remove(dump);
+        game_test::Run r = game_test::run_game("--headless --prefs :memory: " + args + " --dump '" + dump + "'");
+        EXPECT_EQ(r.status, status) << r.output;
+        output = r.output;
+        std::string error;
+        auto d = engine::parse_json(game_test::read_file(dump), error);
+        return d ? *d : engine::Value{};
+    }
+    // The scenes the dump says the run started: name and the display frame before each.
+    static std::vector<std::pair<std::string, int>> starts(const engine::Value& d) {
+        std::vector<std::pair<std::string, int>> out;
+        if (const engine::Value* s = d.member("scenes"))
+            for (const auto& e : s->list) out.emplace_back(e.member("name")->text, int(e.member("display_frame")->number));
+        return out;
+    }
+    static bool logged(const engine::Value& d, const std::string& line) {
+        for (const auto& l : d.member("log")->list)
+            if (l.text.find(line) != std::string::npos) return true;
+        return false;
+    }
+    fs::path dir;
+    std::string output;
+};
+
+// Three screens, each with a button that leads to the next.
+TEST_F(RoadTest, PressesWaitForTheirButtonAcrossSceneLoads) {
+    write("c/build.json", R"({"scenes": ["a", "b", "c"]})");
+    auto screen = [](const std::string& button, int to) {
+        return R"({"objects": [{"id": "nav", "components": [{"type": "TOINV"}]},
+            {"id": "b", "name": ")" + button + R"(", "components": [{"type": "UIRect", "size": [100, 50]},
+             {"type": "Button", "bindings": [{"target": {"ref": "nav"}, "class": "TOINV", "operation": "LoadScene", "argument": )" +
+               std::to_string(to) + "}]}]}]}";
+    };
+    write("c/scenes/a.json", screen("Go", 1));
+    write("c/scenes/b.json", screen("Next", 2));
+    write("c/scenes/c.json", R"({"objects": [{"name": "End"}]})");
+    const std::string content = " --content '" + (dir / "c").string() + "'";
+
+    struct Case {
+        const char* what;
+        const char* events;
+        int frames;                                        // display frames run
+        std::vector<std::pair<std::string, int>> scenes;   // started, with the display frame before each
+        std::vector<std::string> log;                      // lines the run must log
+    };
+    const Case cases[] = {
+        // Next is pressed at frame 1, once b has loaded; the load event after it moves back too.
+        {"a waited press", R"([{"frame": 0, "press": "Go"}, {"frame": 0, "press": "Next", "wait": 10},
+            {"frame": 3, "load": "a"}])",
+         6, {{"a", 0}, {"b", 1}, {"c", 2}, {"a", 5}}, {}},
+        // An until waits the same way and presses nothing: b stays until the load.
+        {"an until", R"([{"frame": 0, "press": "Go"}, {"frame": 0, "until": "Next", "wait": 10}, {"frame": 1, "load": "a"}])", 6,
+         {{"a", 0}, {"b", 1}, {"a", 3}}, {}},
+        // Without a wait the press goes to nothing there and is noted.
+        {"an unwaited press", R"([{"frame": 0, "press": "Go"}, {"frame": 0, "press": "Next"}])", 5, {{"a", 0}, {"b", 1}},
+         {"runner: frame 0: no button named Next"}},
+        // A button that never comes: the wait ends, it is said, and the run ends as late.
+        {"a wait given up", R"([{"frame": 1, "press": "Missing", "wait": 3}, {"frame": 2, "load": 2}])", 8,
+         {{"a", 0}, {"c", 6}}, {"runner: frame 4: waited 3 frames for button Missing", "no button named Missing"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("s.json", std::string(R"({"frames": 5, "events": )") + c.events + "}");
+        engine::Value d = play("--input '" + (dir / "s.json").string() + "'" + content);
+        ASSERT_NE(d.member("scenes"), nullptr) << output;
+        EXPECT_EQ(d.member("display_frames")->number, c.frames);
+        EXPECT_EQ(starts(d), c.scenes);
+        for (const std::string& l : c.log) EXPECT_TRUE(logged(d, l)) << l << "\n" << output;
+        if (c.log.empty()) EXPECT_TRUE(d.member("log")->list.empty()) << output;
+    }
+}
+
+// The scene a map's level panel starts: what its PLAY button loads.
+std::string level_of_tile(const std::string& content, int campaign, int tile) {
+    std::string error;
+    auto map = engine::parse_json(game_test::read_file(content + "/scenes/map-" + std::to_string(campaign) + ".json"), error);
+    if (!map) return error;
+    const std::string button = "Level" + std::to_string(tile) + "PlayButton";
+    for (const auto& o : map->member("objects")->list) {
+        if (o.member("name")->text != button) continue;
+        for (const auto& c : o.member("components")->list)
+            if (c.member("type")->text == "Button") {
+                const int index = int(c.member("bindings")->list.at(0).member("argument")->number);
+                return engine::BuildList::read(content).names.at(size_t(index));
+            }
+    }
+    return "no " + button;
+}
+
+// content/input/road.json: a new player's first start, campaign 1's first level won with its
+// coins picked up, the map showing the second level open, the armoury, and the second level
+// started with the weapon chosen there, firing it.
+TEST_F(RoadTest, FromTheFirstStartThroughTheFirstLevelAndTheArmouryIntoTheNext) {
+    const std::string content = std::string(GAME_SOURCE_DIR) + "/content";
+    const std::string prefs = (dir / "prefs.sqlite").string();
+    const std::string first = level_of_tile(content, 1, 1), second = level_of_tile(content, 1, 2);
+    engine::Value d = play("--prefs '" + prefs + "' --input '" + content + "/input/road.json'");
+    ASSERT_NE(d.member("scenes"), nullptr) << output;
+
+    // The road the player walks, screen by screen.
+    std::vector<std::string> scenes;
+    for (const auto& s : d.member("scenes")->list) scenes.push_back(s.member("name")->text);
+    const std::vector<std::string> road = {"boot", "campaigns", "map-1", first, "boot", "campaigns", "map-1", "armoury",
+                                           "boot", "campaigns", "map-1", second};
+    EXPECT_EQ(scenes, road);
+    // Every button the road presses was there and pressable when pressed.
+    for (const auto& l : d.member("log")->list) EXPECT_EQ(l.text.find("runner:"), std::string::npos) << l.text;
+
+    // What the road leaves in the store.
+    struct Weapon {
+        const char* card;     // the loadout card chosen
+        int32_t id, spread, magazine;
+        const char* money;    // the USSR balance after the level's coins are banked and the weapon paid for
+    };
+    const Weapon chosen = {"VSK96", 18, 35, 20, "3175"};
+    {
+        auto store = engine::PreferenceStore::open(prefs);
+        EXPECT_EQ(store->get_string("FRSTGM"), "1");
+        EXPECT_EQ(store->get_int("1"), 1);  // the first level's progress key
+        EXPECT_FALSE(store->has("2"));
+        EXPECT_EQ(store->get_string("MONEY"), chosen.money);
+        EXPECT_EQ(store->get_int("SETTED_WP_GUN"), chosen.id);
+    }
+    // The second level's soldier carries the chosen weapon and fires it.
+    const engine::Value* weapon = game_test::dumped_fields(d, "Weapon", "WeaponScript");
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->member("ID")->number, chosen.id);
+    EXPECT_LT(weapon->member("AMMO")->number, chosen.magazine);
+    const std::vector<int> shots = game_test::player_shot_spreads(d);
+    EXPECT_FALSE(shots.empty());
+    for (int spread : shots) EXPECT_EQ(spread, chosen.spread);
+}
+
+}  // namespace
