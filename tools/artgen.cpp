@@ -570,12 +570,15 @@ void draw_pickup(Svg& s, const PickupRow& p) {
     switch (p.kind) {
         case Loot::Coin: {
             // A pile: up to three coins a row, rows stacked upwards.
+            // The coins of a row overlap a little and the pile sits in the middle of the frame.
             const int per_row = std::min(p.count, 3), rows = (p.count + 2) / 3;
-            const int r = p.count == 1 ? 40 : p.count <= 3 ? 30 : 24;
-            for (int row = 0; row < rows; ++row) {
+            const int r = per_row == 1 ? 40 : per_row == 2 ? 28 : 19;
+            const int pile = 2 * r + (rows - 1) * r * 6 / 5;
+            for (int row = rows - 1; row >= 0; --row) {  // the back (upper) rows first
                 const int in_row = std::min(per_row, p.count - row * 3);
                 for (int i = 0; i < in_row; ++i) {
-                    const int cx = 50 + (2 * i - (in_row - 1)) * r * 7 / 10, cy = 96 - r - row * r * 6 / 5;
+                    const int cx = 50 + (2 * i - (in_row - 1)) * r * 3 / 4;
+                    const int cy = (100 + pile) / 2 - r - row * r * 6 / 5;
                     s.circle(cx, cy, r, kGoldDark).circle(cx - 2, cy - 2, r - 5, kGold);
                     star(s, cx - 2, cy - 2, r / 2, "#fbe38a");
                 }
@@ -789,10 +792,11 @@ void sky(Svg& s, int w, int h) {
 }
 
 void hills(Svg& s, int w, int h) {
+    // Rolling hills: one rounded top every 100 view units, of two heights in turn.
     s.gradient("hills", true, {"#7aa856", "#5a8a40"}).pen(nullptr);
-    s.path(D("M 0 %d Q 50 %d 100 %d T 200 %d T 300 %d T 400 %d L %d %d L 0 %d Z", h * 4 / 10, 0, h * 4 / 10, h * 3 / 10,
-             h / 2, h * 3 / 10, w, h, h),
-           "url(#hills)");
+    std::string d = D("M 0 %d", h * 6 / 10);
+    for (int x = 0, i = 0; x < w; x += 100, ++i) d += D(" Q %d %d %d %d", x + 50, h * (i % 2 ? 2 : 0) / 10, x + 100, h * 6 / 10);
+    s.path(d + D(" L %d %d L 0 %d Z", w, h, h), "url(#hills)");
 }
 
 void horizon(Svg& s, int w, int h) { s.gradient("haze", true, {"#c8d8e4", "#9ab0bc"}).pen(nullptr).rect(0, 0, w, h, "url(#haze)"); }
@@ -861,10 +865,15 @@ void grave(Svg& s, int w, int h) {
     s.path(D("M %d %d Q %d %d %d %d Z", w / 2 - 16, h - 16, w / 2, h - 36, w / 2 + 16, h - 16), "#5c6834");  // a helmet
 }
 
-void enemy_gun(Svg& s, int w, int h) {
-    // Muzzle to the left: the enemies hold their guns that way.
-    s.rect(2, h * 3 / 10, w * 5 / 10, h * 3 / 10, "#5a5a5a").rect(w / 2, h / 5, w * 3 / 10, h / 2, "#3a3a3a", 1);
-    s.rect(w * 8 / 10, h / 4, w / 5 - 2, h * 45 / 100, "#6a4a2a", 1).rect(w / 2, h * 6 / 10, w / 10, h * 35 / 100, "#3a3a3a");
+void enemy_gun(Svg& s, int, int) {
+    // A rifle with its muzzle to the left (the enemies hold their guns that way), drawn in the
+    // 148 x 36 view: barrel, wooden handguard, receiver, curved magazine, grip and stock.
+    s.rect(2, 12, 44, 5, "#4a4a4a").rect(2, 10, 5, 9, "#4a4a4a");
+    s.rect(40, 9, 30, 11, "#8a5a30", 3);
+    s.poly({80, 20, 92, 20, 96, 34, 84, 34}, "#3a3a3a");
+    s.poly({100, 20, 108, 20, 112, 32, 104, 32}, "#5a3a20");
+    s.poly({110, 8, 146, 12, 146, 28, 110, 20}, "#8a5a30");
+    s.rect(66, 7, 46, 14, "#3a3a3a", 2);
 }
 
 constexpr SceneryRow kScenery[] = {

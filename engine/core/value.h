@@ -34,6 +34,9 @@ struct Value {
         return nullptr;
     }
 
+    // Same type and contents, member by member (references: the same object and index).
+    bool operator==(const Value&) const = default;
+
     static Value null() { return {}; }
     static Value of_bool(bool b) { Value v; v.type = Type::Bool; v.boolean = b; return v; }
     static Value of_number(double n) { Value v; v.type = Type::Number; v.number = n; return v; }

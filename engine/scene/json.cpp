@@ -1,5 +1,6 @@
 #include "engine/scene/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cctype>
 #include <cmath>
@@ -171,6 +172,320 @@ Value plain_value(const nlohmann::ordered_json& j) {
     }
 }
 
+namespace {
+
+// A reader for the documents the game writes and reads every day. It takes what it is sure of
+// and gives up on anything else (a syntax error, a "\u" escape, a byte-order mark, a duplicate
+// key, a number beyond a double, nesting near the limit): the library then reads the text and
+// says what is wrong, with its place. What it takes, it reads to the same tree as the library.
+//
+// Two passes: the first checks the text and notes each token (a container with its size, a
+// string's place in the text, a number's value); the second builds the tree from those notes,
+// each container allocated once at its size and every element made in place.
+class PlainReader {
+public:
+    explicit PlainReader(std::string_view text) : begin_(text.data()), end_(text.data() + text.size()) {}
+
+    bool document(Value& out) {
+        p_ = begin_;
+        tokens_.reserve(static_cast<size_t>(end_ - begin_) / 8);
+        skip_space();
+        if (!scan(0)) return false;
+        skip_space();
+        if (p_ != end_) return false;
+        next_ = 0;
+        build(out);
+        return true;
+    }
+
+private:
+    enum Kind : uint8_t { kMap, kList, kString, kEscaped, kNumber, kTrue, kFalse, kNull };
+    struct Token {
+        Kind kind;
+        uint32_t size;   // a container's elements, a string's bytes
+        size_t at;       // a string's first byte, a number's index in numbers_
+    };
+
+    // Bytes that stand for themselves inside a string: printable ASCII but '"' and '\\'.
+    static bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+    static bool space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+    void skip_space() {
+        while (p_ != end_ && space(*p_)) ++p_;
+    }
+
+    bool literal(const char* word, size_t n, Kind kind) {
+        if (static_cast<size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+        p_ += n;
+        tokens_.push_back({kind, 0, 0});
+        return true;
+    }
+
+    static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+    // Containers stop short of the library's depth limit, so the library alone decides there.
+    static constexpr int kDepth = kMaxDepth - 2;
+
+    // ---- the first pass: is it plain JSON; the notes ----
+
+    bool scan(int depth) {
+        if (p_ == end_) return false;
+        switch (*p_) {
+            case '{': return scan_container(depth + 1, '}', kMap);
+            case '[': return scan_container(depth + 1, ']', kList);
+            case '"': return scan_string();
+            case 't': return literal("true", 4, kTrue);
+            case 'f': return literal("false", 5, kFalse);
+            case 'n': return literal("null", 4, kNull);
+            default: return scan_number();
+        }
+    }
+
+    bool scan_container(int depth, char close, Kind kind) {
+        if (depth > kDepth) return false;
+        ++p_;
+        size_t slot = tokens_.size();
+        tokens_.push_back({kind, 0, 0});
+        skip_space();
+        if (p_ != end_ && *p_ == close) {
+            ++p_;
+            return true;
+        }
+        uint32_t n = 0;
+        for (;;) {
+            skip_space();
+            if (kind == kMap) {
+                if (p_ == end_ || *p_ != '"' || !scan_string()) return false;
+                skip_space();
+                if (p_ == end_ || *p_ != ':') return false;
+                ++p_;
+                skip_space();
+            }
+            if (!scan(depth)) return false;
+            ++n;
+            skip_space();
+            if (p_ == end_) return false;
+            if (*p_ == ',') {
+                ++p_;
+                continue;
+            }
+            if (*p_ != close) return false;
+            ++p_;
+            tokens_[slot].size = n;
+            return true;
+        }
+    }
+
+    // Well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF), as the
+    // library demands; the simple escapes.
+    bool scan_string() {
+        const char* first = ++p_;
+        bool escaped = false;
+        for (;;) {
+            while (p_ != end_ && plain(static_cast<unsigned char>(*p_))) ++p_;
+            if (p_ == end_) return false;
+            unsigned char c = static_cast<unsigned char>(*p_);
+            if (c == '"') break;
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                if (++p_ == end_ || *p_ == '\0' || !std::strchr("\"\\/bfnrt", *p_)) return false;
+                ++p_;
+                escaped = true;
+            } else if (!scan_utf8(c)) {
+                return false;
+            }
+        }
+        if (p_ - first > static_cast<std::ptrdiff_t>(UINT32_MAX)) return false;
+        tokens_.push_back({escaped ? kEscaped : kString, static_cast<uint32_t>(p_ - first), static_cast<size_t>(first - begin_)});
+        ++p_;
+        return true;
+    }
+
+    bool scan_utf8(unsigned char lead) {
+        size_t n;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) n = 1;
+        else if (lead == 0xE0) n = 2, lo = 0xA0;
+        else if (lead == 0xED) n = 2, hi = 0x9F;
+        else if (lead >= 0xE1 && lead <= 0xEF) n = 2;
+        else if (lead == 0xF0) n = 3, lo = 0x90;
+        else if (lead == 0xF4) n = 3, hi = 0x8F;
+        else if (lead >= 0xF1 && lead <= 0xF3) n = 3;
+        else return false;
+        if (static_cast<size_t>(end_ - p_) <= n) return false;
+        auto b = [&](size_t i) { return static_cast<unsigned char>(p_[i]); };
+        if (b(1) < lo || b(1) > hi) return false;
+        for (size_t i = 2; i <= n; ++i)
+            if (b(i) < 0x80 || b(i) > 0xBF) return false;
+        p_ += n + 1;
+        return true;
+    }
+
+    // JSON's number grammar exactly. A whole number of up to 18 digits is read as an integer
+    // (so "-0" is 0, as the library has it); any other number is the nearest double: directly
+    // when its digits and its power of ten are both exact doubles (one rounding), else through
+    // the standard reader.
+    bool scan_number() {
+        const char* start = p_;
+        bool negative = p_ != end_ && *p_ == '-';
+        if (negative) ++p_;
+        if (p_ == end_ || !digit(*p_)) return false;
+        uint64_t mantissa = 0;
+        int digits = 0, scale = 0;  // significant digits taken; the power of ten they lack
+        auto take = [&](char c) {
+            if (digits == 0 && c == '0') return;
+            if (digits < 19) mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
+            ++digits;
+        };
+        if (*p_ == '0') ++p_;
+        else
+            while (p_ != end_ && digit(*p_)) take(*p_++);
+        const char* int_end = p_;
+        bool whole = true;
+        if (p_ != end_ && *p_ == '.') {
+            whole = false;
+            if (++p_ == end_ || !digit(*p_)) return false;
+            while (p_ != end_ && digit(*p_)) {
+                take(*p_++);
+                --scale;
+            }
+        }
+        bool long_exponent = false;
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            whole = false;
+            bool minus = false;
+            if (++p_ != end_ && (*p_ == '+' || *p_ == '-')) minus = *p_++ == '-';
+            if (p_ == end_ || !digit(*p_)) return false;
+            int e = 0, n = 0;
+            for (; p_ != end_ && digit(*p_); ++p_, ++n)
+                if (n < 6) e = e * 10 + (*p_ - '0');
+            long_exponent = n >= 6;
+            scale += minus ? -e : e;
+        }
+        double number = 0;
+        const char* first_digit = negative ? start + 1 : start;
+        static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        if (whole && int_end - first_digit <= 18) {
+            auto n = static_cast<int64_t>(mantissa);
+            number = static_cast<double>(negative ? -n : n);
+        } else if (!long_exponent && digits <= 15 && scale >= -22 && scale <= 22) {
+            double m = static_cast<double>(mantissa);
+            double d = scale >= 0 ? m * kTens[scale] : m / kTens[-scale];
+            number = negative ? -d : d;
+        } else {
+            auto r = std::from_chars(start, p_, number);
+            if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(number)) return false;
+        }
+        tokens_.push_back({kNumber, 0, numbers_.size()});
+        numbers_.push_back(number);
+        return true;
+    }
+
+    // ---- the second pass: the tree from the notes ----
+
+    void build(Value& out) {
+        const Token& t = tokens_[next_++];
+        switch (t.kind) {
+            case kMap:
+                out.type = Value::Type::Map;
+                out.map.reserve(t.size);
+                for (uint32_t i = 0; i < t.size; ++i) {
+                    auto& m = out.map.emplace_back();
+                    text(tokens_[next_++], m.first);
+                    build(m.second);
+                }
+                break;
+            case kList:
+                out.type = Value::Type::List;
+                out.list.reserve(t.size);
+                for (uint32_t i = 0; i < t.size; ++i) build(out.list.emplace_back());
+                break;
+            case kString:
+            case kEscaped:
+                out.type = Value::Type::String;
+                text(t, out.text);
+                break;
+            case kNumber:
+                out.type = Value::Type::Number;
+                out.number = numbers_[t.at];
+                break;
+            case kTrue:
+            case kFalse:
+                out.type = Value::Type::Bool;
+                out.boolean = t.kind == kTrue;
+                break;
+            case kNull: break;
+        }
+    }
+
+    void text(const Token& t, std::string& out) const {
+        const char* p = begin_ + t.at;
+        const char* end = p + t.size;
+        if (t.kind == kString) {
+            out.assign(p, end);
+            return;
+        }
+        out.reserve(t.size);
+        while (p != end) {
+            if (*p != '\\') {
+                out += *p++;
+                continue;
+            }
+            switch (*++p) {
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                default: out += *p; break;  // '"', '\\', '/'
+            }
+            ++p;
+        }
+    }
+
+    const char* begin_;
+    const char* end_;
+    const char* p_ = nullptr;
+    std::vector<Token> tokens_;
+    std::vector<double> numbers_;
+    size_t next_ = 0;
+};
+
+// The library keeps the last of two equal keys in the first one's place; such a text is left
+// to it.
+bool unique_keys(const Value& v) {
+    if (v.type == Value::Type::List) {
+        for (const Value& e : v.list)
+            if (!unique_keys(e)) return false;
+        return true;
+    }
+    if (v.type != Value::Type::Map) return true;
+    const auto& m = v.map;
+    for (const auto& [_, e] : m)
+        if (!unique_keys(e)) return false;
+    if (m.size() <= 16) {
+        for (size_t i = 1; i < m.size(); ++i)
+            for (size_t j = 0; j < i; ++j)
+                if (m[i].first == m[j].first) return false;
+        return true;
+    }
+    std::vector<std::string_view> keys;
+    keys.reserve(m.size());
+    for (auto& [k, _] : m) keys.push_back(k);
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+}
+
+}  // namespace
+
+bool read_plain(std::string_view text, Value& out) {
+    Value v;
+    if (!PlainReader(text).document(v) || !unique_keys(v)) return false;
+    out = std::move(v);
+    return true;
+}
+
 nlohmann::ordered_json number_json(double d) {
     if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15) return static_cast<int64_t>(d);
     if (!std::isfinite(d)) return nullptr;  // JSON has no NaN or infinity
@@ -217,6 +532,8 @@ nlohmann::ordered_json to_json_tree(const Value& v) {
 }  // namespace detail
 
 std::optional<Value> parse_json(std::string_view text, std::string& error) {
+    Value v;
+    if (detail::read_plain(text, v)) return v;
     auto j = detail::parse_document(text, error);
     if (!j) return std::nullopt;
     return detail::plain_value(*j);

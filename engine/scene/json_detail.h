@@ -15,6 +15,9 @@ std::string describe_parse_error(const nlohmann::ordered_json::parse_error& e, s
 // the code that walks them). Nullopt with "line L, column C: what" or the depth in `error`.
 inline constexpr int kMaxDepth = 64;
 std::optional<nlohmann::ordered_json> parse_document(std::string_view text, std::string& error);
+// Reads the text straight to a Value, without the library, when it is plain well-formed JSON
+// within the limits; false leaves the text to parse_document (which also says what is wrong).
+bool read_plain(std::string_view text, Value& out);
 // A JSON tree as a Value, every object a Map.
 Value plain_value(const nlohmann::ordered_json& j);
 nlohmann::ordered_json to_json_tree(const Value& v);

@@ -78,23 +78,23 @@ public:
     explicit Expander(const PieceReader& read) : read_(read) {}
 
     // Expands the lists of a scene or piece document. `outside` are the names the document
-    // may refer to beyond its own ids (a piece's outside names); `file` names the document in
-    // refusals of the pieces it places.
-    std::vector<Flat> level(const Value& doc, const std::set<std::string>& outside, int depth,
+    // may refer to beyond its own ids (a piece's outside names). The objects that are not
+    // instances move out of `doc` (the scene's own, or an instance's copy of its piece).
+    std::vector<Flat> level(Value& doc, const std::set<std::string>& outside, int depth,
                             const SettingPlaces& filled = {}) {
         std::vector<Flat> out;
         std::vector<Bind> binds;
         for (const char* list : {"objects", "templates"}) {
-            const Value* arr = doc.member(list);
+            Value* arr = member(doc, list);
             if (!arr || arr->type != Value::Type::List) continue;  // the loader says what is wrong
             bool is_template = std::string(list) == "templates";
             for (size_t i = 0; i < arr->list.size(); ++i) {
-                const Value& o = arr->list[i];
+                Value& o = arr->list[i];
                 std::string place = index_place(list, i);
                 if (o.type == Value::Type::Map && o.member("piece")) {
                     instance(o, place, is_template, depth, out, binds);
                 } else {
-                    Flat flat{o, is_template, {place, {}}};
+                    Flat flat{std::move(o), is_template, {place, {}}};
                     if (auto f = filled.find(place); f != filled.end()) flat.settings_by = f->second;
                     out.push_back(std::move(flat));
                 }

@@ -12,8 +12,11 @@
 // have names of their own) and every reference and parent inside the piece resolved within that
 // instance. A piece
 // names the objects it needs from outside in "outside": ["camera", ...]; each instance binds
-// every one of them to an id of the scene (or null). What the loader then refuses is named
-// through the piece: "objects[3]: piece soldier.json: objects[2].components[1].speed".
+// every one of them to an id of the scene (or null). A piece declares "settings": {"ammo": 30}
+// and writes {"setting": "ammo"} where a value is the instance's to choose; an instance gives
+// "settings": {"ammo": 90}. A piece whose root object is an instance of another piece is built on
+// that piece: its objects are the instance's own ("<instance id>/<id>"). What the loader then
+// refuses is named through the piece: "objects[3]: piece soldier.json: objects[2].components[1].speed".
 #pragma once
 
 #include <functional>

@@ -4,276 +4,398 @@
 #include <filesystem>
 #include <limits>
 #include <map>
-#include <set>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/scene/files.h"
-#include "engine/scene/json_detail.h"
+#include "engine/scene/json.h"
 
 namespace engine {
 
-using Json = nlohmann::ordered_json;
-
-struct SceneFile::Doc {
-    Json json;
-};
-
 namespace {
 
-// The first fault found ends the build; it carries the place in the file.
+// The first fault found ends the check; it carries the place in the file.
 struct Refusal {
     std::string place;
     std::string what;
 };
 
-const char* json_kind(const Json& j) {
-    switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
+const char* kind(const Value& v) {
+    switch (v.type) {
+        case Value::Type::Null: return "null";
+        case Value::Type::Bool: return "a boolean";
+        case Value::Type::Number: return "a number";
+        case Value::Type::String: return "a string";
+        case Value::Type::List: return "a list";
+        case Value::Type::Map: return "an object";
         default: return "a value";
     }
 }
 
 std::string index_place(const std::string& list, size_t i) { return list + "[" + std::to_string(i) + "]"; }
-
-std::string join(const std::string& place, const std::string& key) { return place.empty() ? key : place + "." + key; }
-
-const Json* member(const Json& obj, const char* key) {
-    auto it = obj.find(key);
-    return it == obj.end() ? nullptr : &*it;
+std::string join(const std::string& place, std::string_view key) {
+    return place.empty() ? std::string(key) : place + "." + std::string(key);
 }
 
-std::string want_string(const Json& obj, const char* key, const std::string& place, std::string fallback) {
-    const Json* j = member(obj, key);
-    if (!j) return fallback;
-    if (!j->is_string()) throw Refusal{join(place, key), std::string("expected a string, found ") + json_kind(*j)};
-    return j->get<std::string>();
+bool whole_in(const Value& v, double lo, double hi) {
+    return v.type == Value::Type::Number && v.number == std::trunc(v.number) && v.number >= lo && v.number <= hi;
 }
 
-float want_float(const Json& j, const std::string& place) {
-    if (!j.is_number()) throw Refusal{place, "expected a number"};
-    double d = j.get<double>();
-    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max()))) throw Refusal{place, "number out of range"};
-    return static_cast<float>(d);
+// The member `key` of a map, or nullptr.
+Value* member(Value& m, std::string_view key) {
+    for (auto& [k, v] : m.map)
+        if (k == key) return &v;
+    return nullptr;
 }
 
-// 2 or 3 numbers ([x, y] takes z = `z`).
-Vec3 want_vec3(const Json& j, const std::string& place, float z) {
-    if (!j.is_array() || j.size() < 2 || j.size() > 3)
-        throw Refusal{place, "expected a list of 2 or 3 numbers"};
-    float f[3] = {0, 0, z};
-    for (size_t i = 0; i < j.size(); ++i) f[i] = want_float(j[i], index_place(place, i));
-    return {f[0], f[1], f[2]};
+// The shape of a reference: {"ref": ...} or {"ref": ..., "index": N}.
+bool is_ref(Value& v) {
+    if (v.type != Value::Type::Map || !member(v, "ref")) return false;
+    return v.map.size() == 1 || (v.map.size() == 2 && member(v, "index"));
 }
 
-struct Entry {
-    const Json* json;
-    std::string place;  // "objects[3]"
-    bool is_template;
-    GameObject* object = nullptr;
+}  // namespace
+
+// A checked scene: the parsed document and what to build of it. Places in the file are not
+// kept: they are formed from the plan's indices only when something is refused.
+struct SceneFile::Doc {
+    struct Object {
+        Value* json;
+        bool is_template;
+        size_t index;  // in its list
+        const std::string* id = nullptr;
+        const std::string* name = nullptr;
+        const std::string* tag = nullptr;
+        int layer = -1;   // -1: not given
+        int active = -1;  // -1: not given, else 0 or 1
+        size_t parent = kNone;
+        bool has_position = false, has_rotation = false, has_scale = false;
+        Vec3 position{}, scale{1, 1, 1};
+        Quat rotation{};
+        size_t first_component = 0, components = 0;
+    };
+    struct Part {  // a component
+        const ClassInfo* info;
+        size_t object;
+        int enabled = -1;
+    };
+    struct Field {
+        const FieldInfo* info;
+        Value* value;
+        size_t part;
+        const std::string* key;
+        bool under_fields;
+        size_t first_ref = 0, refs = 0;
+    };
+    // A reference inside a field's value, resolved to the object built from `object`.
+    struct RefNode {
+        Value* node;
+        size_t object;
+    };
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    Value doc;
+    std::vector<Object> objects;  // the objects, then the templates
+    std::vector<Part> parts;
+    std::vector<Field> fields;
+    std::vector<RefNode> refs;
+
+    // Points the field's references at `targets` (one object per plan object) and fills it;
+    // gives the field's refusal, or "".
+    std::string fill(const Field& f, const std::vector<GameObject*>& targets, const std::vector<Component*>& components) {
+        for (size_t r = f.first_ref; r < f.first_ref + f.refs; ++r) refs[r].node->object = targets[refs[r].object];
+        return f.info->set(*components[f.part], *f.value);
+    }
+
+    std::string place(const Object& o) const { return index_place(o.is_template ? "templates" : "objects", o.index); }
+    std::string place(const Part& p) const {
+        const Object& o = objects[p.object];
+        return index_place(place(o) + ".components", static_cast<size_t>(&p - parts.data()) - o.first_component);
+    }
+    std::string place(const Field& f) const {
+        return place(parts[f.part]) + (f.under_fields ? ".fields." : ".") + *f.key;
+    }
 };
 
-class Builder {
+namespace {
+
+using Doc = SceneFile::Doc;
+
+// A step into a field's value, for naming the place of a fault inside it.
+struct Step {
+    const Step* up;
+    const std::string* key;  // nullptr: the list element `index`
+    size_t index;
+};
+
+std::string step_place(std::string place, const Step* s) {
+    std::vector<const Step*> path;
+    for (; s; s = s->up) path.push_back(s);
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        place = (*it)->key ? join(place, *(*it)->key) : index_place(place, (*it)->index);
+    return place;
+}
+
+// Checks a whole document and makes the plan to build it, without building it: field values
+// are tried on stand-ins, one object per distinct list of component classes, in a world of
+// their own, so each value meets the same checks (references included) that the build will.
+class Checker {
 public:
-    Builder(const Json& doc, World& world) : doc_(doc), world_(world) {}
+    explicit Checker(Doc& d) : d_(d) {}
 
     void run() {
-        if (!doc_.is_object()) throw Refusal{"", std::string("expected an object holding \"objects\", found ") + json_kind(doc_)};
-        for (auto& [k, _] : doc_.items())
+        Value& doc = d_.doc;
+        if (doc.type != Value::Type::Map)
+            throw Refusal{"", std::string("expected an object holding \"objects\", found ") + kind(doc)};
+        for (auto& [k, _] : doc.map)
             if (k != "objects" && k != "templates") throw Refusal{k, "unknown key (a scene has \"objects\" and \"templates\")"};
         collect("objects", false);
         collect("templates", true);
-        for (Entry& e : entries_) create(e);
-        for (Entry& e : entries_) attach_parent(e);
-        for (Entry& e : entries_) add_components(e);
-        for (auto& pf : pending_fields_) fill_field(pf);
+        for (Doc::Object& o : d_.objects) object_keys(o);
+        for (size_t i = 0; i < d_.objects.size(); ++i) parent(i);
+        for (size_t i = 0; i < d_.objects.size(); ++i) components(i);
+        try_fields();
     }
 
 private:
-    struct PendingField {
-        Component* component;
-        const ClassInfo* info;
-        const FieldInfo* field;
-        const Json* json;
-        std::string place;
-    };
+    static bool object_key(std::string_view k) {
+        static const std::string_view keys[] = {"id", "name", "tag", "layer", "active", "parent", "transform", "components"};
+        for (std::string_view key : keys)
+            if (k == key) return true;
+        return false;
+    }
 
     void collect(const char* list, bool is_template) {
-        const Json* arr = member(doc_, list);
+        Value* arr = member(d_.doc, list);
         if (!arr) return;
-        if (!arr->is_array()) throw Refusal{list, std::string("expected a list, found ") + json_kind(*arr)};
-        for (size_t i = 0; i < arr->size(); ++i) {
-            const Json& o = (*arr)[i];
-            std::string place = index_place(list, i);
-            if (!o.is_object()) throw Refusal{place, std::string("expected an object, found ") + json_kind(o)};
-            static const std::set<std::string> keys = {"id", "name", "tag", "layer", "active", "parent", "transform", "components"};
-            for (auto& [k, _] : o.items())
-                if (!keys.count(k)) throw Refusal{join(place, k), "unknown key of a scene object"};
-            Entry e{&o, place, is_template};
-            if (const Json* id = member(o, "id")) {
-                if (!id->is_string()) throw Refusal{join(place, "id"), std::string("expected a string, found ") + json_kind(*id)};
-                std::string s = id->get<std::string>();
-                if (ids_.count(s)) throw Refusal{join(place, "id"), "id \"" + s + "\" is used twice"};
-                ids_[s] = entries_.size();
+        if (arr->type != Value::Type::List) throw Refusal{list, std::string("expected a list, found ") + kind(*arr)};
+        for (size_t i = 0; i < arr->list.size(); ++i) {
+            Value& o = arr->list[i];
+            if (o.type != Value::Type::Map) throw Refusal{index_place(list, i), std::string("expected an object, found ") + kind(o)};
+            for (auto& [k, _] : o.map)
+                if (!object_key(k)) throw Refusal{join(index_place(list, i), k), "unknown key of a scene object"};
+            Doc::Object e{&o, is_template, i};
+            if (Value* id = member(o, "id")) {
+                if (id->type != Value::Type::String)
+                    throw Refusal{join(index_place(list, i), "id"), std::string("expected a string, found ") + kind(*id)};
+                if (!ids_.emplace(id->text, d_.objects.size()).second)
+                    throw Refusal{join(index_place(list, i), "id"), "id \"" + id->text + "\" is used twice"};
+                e.id = &id->text;
             }
-            entries_.push_back(std::move(e));
+            d_.objects.push_back(e);
         }
     }
 
-    void create(Entry& e) {
-        const Json& o = *e.json;
-        std::string id = want_string(o, "id", e.place, "");
-        std::string name = want_string(o, "name", e.place, id.empty() ? "GameObject" : id);
-        GameObject& g = world_.create_object(name, nullptr, e.is_template);
-        e.object = &g;
-        g.set_tag(want_string(o, "tag", e.place, "Untagged"));
-        if (const Json* layer = member(o, "layer")) {
-            if (!layer->is_number_integer() || layer->get<int64_t>() < 0 || layer->get<int64_t>() > 31)
-                throw Refusal{join(e.place, "layer"), "expected a whole number from 0 to 31"};
-            g.set_layer(static_cast<int>(layer->get<int64_t>()));
+    const std::string* text(Doc::Object& o, const char* key) {
+        Value* v = member(*o.json, key);
+        if (!v) return nullptr;
+        if (v->type != Value::Type::String)
+            throw Refusal{join(d_.place(o), key), std::string("expected a string, found ") + kind(*v)};
+        return &v->text;
+    }
+
+    // `place` forms the place, only for a refusal.
+    template <class Place>
+    static float number(const Value& v, const Place& place) {
+        if (v.type != Value::Type::Number) throw Refusal{place(), "expected a number"};
+        if (!(std::fabs(v.number) <= static_cast<double>(std::numeric_limits<float>::max())))
+            throw Refusal{place(), "number out of range"};
+        return static_cast<float>(v.number);
+    }
+
+    // 2 or 3 numbers ([x, y] takes z = `z`).
+    template <class Place>
+    static Vec3 vec3(const Value& v, const Place& place, float z) {
+        if (v.type != Value::Type::List || v.list.size() < 2 || v.list.size() > 3)
+            throw Refusal{place(), "expected a list of 2 or 3 numbers"};
+        float f[3] = {0, 0, z};
+        for (size_t i = 0; i < v.list.size(); ++i) f[i] = number(v.list[i], [&] { return index_place(place(), i); });
+        return {f[0], f[1], f[2]};
+    }
+
+    void object_keys(Doc::Object& o) {
+        o.name = text(o, "name");
+        o.tag = text(o, "tag");
+        if (Value* layer = member(*o.json, "layer")) {
+            if (!whole_in(*layer, 0, 31)) throw Refusal{join(d_.place(o), "layer"), "expected a whole number from 0 to 31"};
+            o.layer = static_cast<int>(layer->number);
         }
-        if (const Json* active = member(o, "active")) {
-            if (!active->is_boolean()) throw Refusal{join(e.place, "active"), "expected true or false"};
-            g.set_active(active->get<bool>());
+        if (Value* active = member(*o.json, "active")) {
+            if (active->type != Value::Type::Bool) throw Refusal{join(d_.place(o), "active"), "expected true or false"};
+            o.active = active->boolean ? 1 : 0;
         }
-        if (const Json* t = member(o, "transform")) {
-            std::string tp = join(e.place, "transform");
-            if (!t->is_object()) throw Refusal{tp, std::string("expected an object, found ") + json_kind(*t)};
-            for (auto& [k, v] : t->items()) {
-                std::string kp = join(tp, k);
-                if (k == "position") {
-                    g.transform().set_local_position(want_vec3(v, kp, 0));
-                } else if (k == "scale") {
-                    g.transform().set_local_scale(want_vec3(v, kp, 1));
-                } else if (k == "rotation") {
-                    if (v.is_number()) g.transform().set_local_rotation(Quat::from_z_deg(want_float(v, kp)));
-                    else if (v.is_array() && v.size() == 3) {
-                        Vec3 r = want_vec3(v, kp, 0);
-                        g.transform().set_local_rotation(Quat::from_euler_deg(r.x, r.y, r.z));
-                    } else {
-                        throw Refusal{kp, "expected degrees about z, or a list of 3 numbers"};
-                    }
+        Value* t = member(*o.json, "transform");
+        if (!t) return;
+        if (t->type != Value::Type::Map)
+            throw Refusal{join(d_.place(o), "transform"), std::string("expected an object, found ") + kind(*t)};
+        for (auto& [k, v] : t->map) {
+            auto kp = [&] { return join(join(d_.place(o), "transform"), k); };
+            if (k == "position") {
+                o.position = vec3(v, kp, 0);
+                o.has_position = true;
+            } else if (k == "scale") {
+                o.scale = vec3(v, kp, 1);
+                o.has_scale = true;
+            } else if (k == "rotation") {
+                if (v.type == Value::Type::Number) {
+                    o.rotation = Quat::from_z_deg(number(v, kp));
+                } else if (v.type == Value::Type::List && v.list.size() == 3) {
+                    Vec3 r = vec3(v, kp, 0);
+                    o.rotation = Quat::from_euler_deg(r.x, r.y, r.z);
                 } else {
-                    throw Refusal{kp, "unknown key of a transform (position, rotation, scale)"};
+                    throw Refusal{kp(), "expected degrees about z, or a list of 3 numbers"};
                 }
+                o.has_rotation = true;
+            } else {
+                throw Refusal{kp(), "unknown key of a transform (position, rotation, scale)"};
             }
         }
     }
 
-    void attach_parent(Entry& e) {
-        const Json* p = member(*e.json, "parent");
-        if (!p || p->is_null()) return;
-        std::string place = join(e.place, "parent");
-        if (!p->is_string()) throw Refusal{place, std::string("expected an object id, found ") + json_kind(*p)};
-        auto it = ids_.find(p->get<std::string>());
-        if (it == ids_.end()) throw Refusal{place, "no object with id \"" + p->get<std::string>() + "\""};
-        Entry& parent = entries_[it->second];
-        if (parent.is_template != e.is_template)
-            throw Refusal{place, e.is_template ? "a template's parent must be a template" : "an object's parent cannot be a template"};
-        for (GameObject* up = parent.object; up; up = up->parent())
-            if (up == e.object) throw Refusal{place, "the parents form a loop"};
-        if (parent.object == e.object) throw Refusal{place, "an object cannot be its own parent"};
-        e.object->set_parent(parent.object);
+    void parent(size_t i) {
+        Doc::Object& o = d_.objects[i];
+        Value* p = member(*o.json, "parent");
+        if (!p || p->type == Value::Type::Null) return;
+        auto place = [&] { return join(d_.place(o), "parent"); };
+        if (p->type != Value::Type::String) throw Refusal{place(), std::string("expected an object id, found ") + kind(*p)};
+        auto it = ids_.find(p->text);
+        if (it == ids_.end()) throw Refusal{place(), "no object with id \"" + p->text + "\""};
+        const Doc::Object& up = d_.objects[it->second];
+        if (up.is_template != o.is_template)
+            throw Refusal{place(), o.is_template ? "a template's parent must be a template" : "an object's parent cannot be a template"};
+        for (size_t a = it->second; a != Doc::kNone; a = d_.objects[a].parent)
+            if (a == i) throw Refusal{place(), "the parents form a loop"};
+        o.parent = it->second;
     }
 
-    void add_components(Entry& e) {
-        const Json* list = member(*e.json, "components");
+    void components(size_t i) {
+        Doc::Object& o = d_.objects[i];
+        o.first_component = d_.parts.size();
+        Value* list = member(*o.json, "components");
         if (!list) return;
-        std::string lp = join(e.place, "components");
-        if (!list->is_array()) throw Refusal{lp, std::string("expected a list, found ") + json_kind(*list)};
-        for (size_t i = 0; i < list->size(); ++i) {
-            const Json& c = (*list)[i];
-            std::string cp = index_place(lp, i);
-            if (!c.is_object()) throw Refusal{cp, std::string("expected an object, found ") + json_kind(c)};
-            const Json* type = member(c, "type");
-            if (!type) throw Refusal{cp, "a component needs a \"type\""};
-            if (!type->is_string()) throw Refusal{join(cp, "type"), "expected a class name"};
-            std::string tname = type->get<std::string>();
-            const ClassInfo* info = Registry::global().find(tname);
-            if (!info) throw Refusal{join(cp, "type"), "unknown class \"" + tname + "\""};
-            if (!info->make) throw Refusal{join(cp, "type"), "class \"" + tname + "\" cannot be placed by a scene"};
-            Component& comp = e.object->attach(info->make());
-            std::set<std::string> given;
-            auto add_field = [&](const std::string& k, const Json& v, const std::string& place) {
+        auto lp = [&] { return join(d_.place(o), "components"); };
+        if (list->type != Value::Type::List) throw Refusal{lp(), std::string("expected a list, found ") + kind(*list)};
+        for (size_t ci = 0; ci < list->list.size(); ++ci) {
+            Value& c = list->list[ci];
+            auto cp = [&] { return index_place(lp(), ci); };
+            if (c.type != Value::Type::Map) throw Refusal{cp(), std::string("expected an object, found ") + kind(c)};
+            Value* type = member(c, "type");
+            if (!type) throw Refusal{cp(), "a component needs a \"type\""};
+            if (type->type != Value::Type::String) throw Refusal{join(cp(), "type"), "expected a class name"};
+            const ClassInfo* info = Registry::global().find(type->text);
+            if (!info) throw Refusal{join(cp(), "type"), "unknown class \"" + type->text + "\""};
+            if (!info->make) throw Refusal{join(cp(), "type"), "class \"" + type->text + "\" cannot be placed by a scene"};
+            size_t part = d_.parts.size();
+            d_.parts.push_back({info, i});
+            ++o.components;
+            size_t first_field = d_.fields.size();
+            auto add_field = [&](const std::string& k, Value& v, bool under_fields) {
                 const FieldInfo* f = info->field(k);
-                if (!f) throw Refusal{place, "unknown field of " + tname};
-                if (!given.insert(k).second) throw Refusal{place, "field \"" + k + "\" given twice"};
-                pending_fields_.push_back({&comp, info, f, &v, place});
+                Doc::Field field{f, &v, part, &k, under_fields};
+                if (!f) throw Refusal{d_.place(field), "unknown field of " + type->text};
+                for (size_t j = first_field; j < d_.fields.size(); ++j)
+                    if (d_.fields[j].info == f) throw Refusal{d_.place(field), "field \"" + k + "\" given twice"};
+                d_.fields.push_back(field);
             };
-            for (auto& [k, v] : c.items()) {
+            for (auto& [k, v] : c.map) {
                 if (k == "type") continue;
                 if (k == "enabled") {
-                    if (!v.is_boolean()) throw Refusal{join(cp, k), "expected true or false"};
-                    comp.set_enabled(v.get<bool>());
+                    if (v.type != Value::Type::Bool) throw Refusal{join(cp(), k), "expected true or false"};
+                    d_.parts[part].enabled = v.boolean ? 1 : 0;
                     continue;
                 }
                 if (k == "fields") {
                     // The dump's shape, and the way to give a field whose name is a key of
                     // its own here (a field named "type").
-                    std::string fp = join(cp, k);
-                    if (!v.is_object()) throw Refusal{fp, std::string("expected an object, found ") + json_kind(v)};
-                    for (auto& [fk, fv] : v.items()) add_field(fk, fv, join(fp, fk));
+                    if (v.type != Value::Type::Map) throw Refusal{join(cp(), k), std::string("expected an object, found ") + kind(v)};
+                    for (auto& [fk, fv] : v.map) add_field(fk, fv, true);
                     continue;
                 }
-                add_field(k, v, join(cp, k));
+                add_field(k, v, false);
             }
         }
     }
 
-    Value to_value(const Json& j, const std::string& place) {
-        if (j.is_object()) {
-            if (j.contains("ref") && (j.size() == 1 || (j.size() == 2 && j.contains("index")))) {
-                const Json& r = j["ref"];
-                int32_t index = 0;
-                if (const Json* ix = member(j, "index")) {
-                    if (!ix->is_number_integer() || ix->get<int64_t>() < 0 || ix->get<int64_t>() > 1000000)
-                        throw Refusal{join(place, "index"), "expected a whole number from 0"};
-                    index = static_cast<int32_t>(ix->get<int64_t>());
-                }
-                if (r.is_null()) return Value::of_object(nullptr);
-                if (!r.is_string()) throw Refusal{join(place, "ref"), "expected an object id"};
-                auto it = ids_.find(r.get<std::string>());
-                if (it == ids_.end()) throw Refusal{place, "no object with id \"" + r.get<std::string>() + "\""};
-                return Value::of_object(entries_[it->second].object, index);
+    // Turns each reference in a field's value into an object reference the build points at
+    // the object it names.
+    void references(Doc::Field& f, Value& v, const Step* at) {
+        if (v.type == Value::Type::Map) {
+            if (is_ref(v)) {
+                reference(f, v, at);
+                return;
             }
-            std::vector<std::pair<std::string, Value>> m;
-            for (auto& [k, v] : j.items()) m.emplace_back(k, to_value(v, join(place, k)));
-            return Value::of_map(std::move(m));
+            for (auto& [k, e] : v.map) {
+                Step s{at, &k, 0};
+                references(f, e, &s);
+            }
+        } else if (v.type == Value::Type::List) {
+            for (size_t i = 0; i < v.list.size(); ++i) {
+                Step s{at, nullptr, i};
+                references(f, v.list[i], &s);
+            }
         }
-        if (j.is_array()) {
-            std::vector<Value> l;
-            for (size_t i = 0; i < j.size(); ++i) l.push_back(to_value(j[i], index_place(place, i)));
-            return Value::of_list(std::move(l));
-        }
-        return detail::plain_value(j);
     }
 
-    void fill_field(const PendingField& pf) {
-        Value v = to_value(*pf.json, pf.place);
-        std::string err = pf.field->set(*pf.component, v);
-        if (err.empty()) return;
-        // Element errors of lists come back as "[2]: ..."; keep them on the place.
-        if (err.front() == '[') {
-            auto colon = err.find("]: ");
-            if (colon != std::string::npos) throw Refusal{pf.place + err.substr(0, colon + 1), err.substr(colon + 3)};
+    void reference(Doc::Field& f, Value& v, const Step* at) {
+        auto place = [&] { return step_place(d_.place(f), at); };
+        int32_t index = 0;
+        if (Value* ix = member(v, "index")) {
+            if (!whole_in(*ix, 0, 1000000)) throw Refusal{join(place(), "index"), "expected a whole number from 0"};
+            index = static_cast<int32_t>(ix->number);
         }
-        throw Refusal{pf.place, err};
+        Value& r = *member(v, "ref");
+        if (r.type == Value::Type::Null) {
+            v = Value::of_object(nullptr);
+            return;
+        }
+        if (r.type != Value::Type::String) throw Refusal{join(place(), "ref"), "expected an object id"};
+        auto it = ids_.find(r.text);
+        if (it == ids_.end()) throw Refusal{place(), "no object with id \"" + r.text + "\""};
+        if (f.refs == 0) f.first_ref = d_.refs.size();
+        ++f.refs;
+        d_.refs.push_back({&v, it->second});
+        v = Value::of_object(nullptr, index);
     }
 
-    const Json& doc_;
-    World& world_;
-    std::vector<Entry> entries_;
-    std::unordered_map<std::string, size_t> ids_;
-    std::vector<PendingField> pending_fields_;
+    // Every field on the stand-in of its object's kind, every reference to the stand-in of the
+    // kind of object it names.
+    void try_fields() {
+        World scratch;
+        std::map<std::vector<const ClassInfo*>, GameObject*> kinds;
+        std::vector<GameObject*> stand_in(d_.objects.size());
+        std::vector<Component*> parts(d_.parts.size());
+        for (size_t i = 0; i < d_.objects.size(); ++i) {
+            const Doc::Object& o = d_.objects[i];
+            std::vector<const ClassInfo*> classes;
+            for (size_t p = o.first_component; p < o.first_component + o.components; ++p) classes.push_back(d_.parts[p].info);
+            GameObject*& g = kinds[classes];
+            if (!g) {
+                g = &scratch.create_object("stand-in");
+                for (const ClassInfo* c : classes) g->attach(c->make());
+            }
+            stand_in[i] = g;
+            for (size_t p = 0; p < o.components; ++p) parts[o.first_component + p] = g->components()[p + 1].get();
+        }
+        for (Doc::Field& f : d_.fields) {
+            references(f, *f.value, nullptr);
+            std::string err = d_.fill(f, stand_in, parts);
+            if (err.empty()) continue;
+            std::string place = d_.place(f);
+            // Element errors of lists come back as "[2]: ..."; keep them on the place.
+            if (err.front() == '[') {
+                auto colon = err.find("]: ");
+                if (colon != std::string::npos) throw Refusal{place + err.substr(0, colon + 1), err.substr(colon + 3)};
+            }
+            throw Refusal{place, err};
+        }
+    }
+
+    Doc& d_;
+    std::unordered_map<std::string_view, size_t> ids_;
 };
 
 }  // namespace
@@ -288,28 +410,14 @@ namespace {
 
 // Replaces the pieces a document places by their objects (see pieces.h); false with the
 // refusal in `error`. Documents without pieces are left as they are.
-bool expand(Json& json, const std::string& file_name, const PieceReader& pieces, PiecePlaces& places, std::string& error,
-            const std::string& alone) {
-    Value doc;
-    if (!alone.empty()) {
-        if (!expand_piece_alone(alone, pieces, doc, places, error)) return false;
-    } else {
-        bool placed = false;
-        if (json.is_object())
-            for (const char* list : {"objects", "templates"})
-                if (auto it = json.find(list); it != json.end() && it->is_array())
-                    for (const Json& o : *it) placed = placed || (o.is_object() && o.contains("piece"));
-        if (!placed) return true;
-        doc = detail::plain_value(json);
-        PieceReader none = [](const std::string&, std::string&, std::string& why) {
-            why = "this scene is not read from a folder beside content/pieces";
-            return false;
-        };
-        if (!expand_pieces(doc, pieces ? pieces : none, places, error)) return false;
-    }
-    (void)file_name;
-    json = detail::to_json_tree(doc);
-    return true;
+bool expand(Value& doc, const PieceReader& pieces, PiecePlaces& places, std::string& error, const std::string& alone) {
+    if (!alone.empty()) return expand_piece_alone(alone, pieces, doc, places, error);
+    if (!uses_pieces(doc)) return true;
+    PieceReader none = [](const std::string&, std::string&, std::string& why) {
+        why = "this scene is not read from a folder beside content/pieces";
+        return false;
+    };
+    return expand_pieces(doc, pieces ? pieces : none, places, error);
 }
 
 }  // namespace
@@ -326,23 +434,22 @@ std::unique_ptr<SceneFile> SceneFile::load(const std::string& file_name, std::st
     f->name_ = std::filesystem::path(file_name).stem().string();
     f->doc_ = std::make_unique<Doc>();
     std::string syntax;
-    auto doc = detail::parse_document(text, syntax);
+    auto doc = parse_json(text, syntax);
     if (!doc) {
         error = printable(file_name + ": " + syntax);
         return nullptr;
     }
-    f->doc_->json = std::move(*doc);
+    f->doc_->doc = std::move(*doc);
     PiecePlaces places;
     std::string refused;
-    if (!expand(f->doc_->json, file_name, pieces, places, refused, alone)) {
+    if (!expand(f->doc_->doc, pieces, places, refused, alone)) {
         error = printable(file_name + ": " + refused);
         return nullptr;
     }
-    // A trial build into a world of its own checks everything, field values included,
-    // before any live world sees the scene.
+    // Everything is checked here, field values included, so that a refused file changes
+    // nothing in any world and the build that follows cannot fail.
     try {
-        World scratch;
-        Builder(f->doc_->json, scratch).run();
+        Checker(*f->doc_).run();
     } catch (const Refusal& r) {
         std::string place = places.place_of(r.place);
         error = printable(file_name + ": " + (place.empty() ? "" : place + ": ") + r.what);
@@ -366,12 +473,32 @@ std::unique_ptr<SceneFile> SceneFile::read(const std::string& path, std::string&
 }
 
 void SceneFile::build(World& world) const {
-    // parse() made the same build once already, so it cannot refuse now.
-    try {
-        Builder(doc_->json, world).run();
-    } catch (const Refusal& r) {
-        throw std::logic_error(file_name_ + ": " + r.place + ": " + r.what);
+    Doc& d = *doc_;
+    std::vector<GameObject*> made(d.objects.size());
+    static const std::string kUnnamed = "GameObject", kUntagged = "Untagged";
+    for (size_t i = 0; i < d.objects.size(); ++i) {
+        const Doc::Object& o = d.objects[i];
+        const std::string& name = o.name ? *o.name : o.id && !o.id->empty() ? *o.id : kUnnamed;
+        GameObject& g = world.create_object(name, nullptr, o.is_template);
+        made[i] = &g;
+        g.set_tag(o.tag ? *o.tag : kUntagged);
+        if (o.layer >= 0) g.set_layer(o.layer);
+        if (o.active >= 0) g.set_active(o.active == 1);
+        if (o.has_position) g.transform().set_local_position(o.position);
+        if (o.has_rotation) g.transform().set_local_rotation(o.rotation);
+        if (o.has_scale) g.transform().set_local_scale(o.scale);
     }
+    for (size_t i = 0; i < d.objects.size(); ++i)
+        if (d.objects[i].parent != Doc::kNone) made[i]->set_parent(made[d.objects[i].parent]);
+    std::vector<Component*> parts(d.parts.size());
+    for (size_t p = 0; p < d.parts.size(); ++p) {
+        parts[p] = &made[d.parts[p].object]->attach(d.parts[p].info->make());
+        if (d.parts[p].enabled >= 0) parts[p]->set_enabled(d.parts[p].enabled == 1);
+    }
+    // The check tried every value on objects of the same kinds, so this cannot refuse.
+    for (const Doc::Field& f : d.fields)
+        if (std::string err = d.fill(f, made, parts); !err.empty())
+            throw std::logic_error(file_name_ + ": " + d.place(f) + ": " + err);
 }
 
 }  // namespace engine

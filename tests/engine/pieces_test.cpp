@@ -236,6 +236,9 @@ TEST(Pieces, RefusalsNameTheSceneTheInstanceThePieceAndThePlace) {
     p.files["armed"] = kArmed;
     p.files["unset"] = R"({"objects": [{"id": "a", "components": [{"type": "PieceProbe", "ammo": {"setting": "rounds"}}]}]})";
     p.files["badset"] = R"({"settings": [1], "objects": [{"id": "a"}]})";
+    // A piece built on the soldier that brings a gun of its own as well.
+    p.files["twogun"] = R"({"outside": ["camera"], "objects": [{"id": "base", "piece": "soldier", "bind": {"camera": "camera"}},
+        {"id": "gun"}]})";
     std::string deep = R"({"objects": [{"id": "r"}, {"id": "n", "piece": "d1"}]})";
     for (int i = 1; i <= 12; ++i)
         p.files["d" + std::to_string(i)] = R"({"objects": [{"id": "r"}, {"id": "n", "piece": "d)" + std::to_string(i + 1) + "\"}]}";
@@ -289,6 +292,7 @@ TEST(Pieces, RefusalsNameTheSceneTheInstanceThePieceAndThePlace) {
         {R"({"objects": [{"id": "p", "piece": "unset"}]})",
          "level.json: objects[0]: piece unset.json: objects[0].components[0].ammo: no setting \"rounds\""},
         {R"({"objects": [{"id": "p", "piece": "badset"}]})", "level.json: objects[0].piece: piece badset.json: settings: expected an object"},
+        {R"({"objects": [{"id": "p", "piece": "twogun", "bind": {"camera": null}}]})", "level.json: objects[0]: piece twogun.json: objects[1].id: id \"p/gun\" is used twice"},
     };
     register_probe();
     for (const Case& c : cases) {

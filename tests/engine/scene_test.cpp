@@ -19,6 +19,7 @@
 #include "engine/scene/dump.h"
 #include "engine/scene/input_script.h"
 #include "engine/scene/json.h"
+#include "engine/scene/json_detail.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/input/input.h"
@@ -190,6 +191,46 @@ TEST(SceneFile, RefusedFilesNameTheFileAndThePlace) {
     EXPECT_NE(e.find("[0]: nested deeper than 64 levels"), std::string::npos) << e;
 }
 
+// The game's own JSON reader takes the everyday texts and leaves the rest to the library; either
+// way a text reads to the tree the library reads, and a refusal is the library's, with its place.
+TEST(Json, EveryTextReadsAsTheLibraryReadsIt) {
+    std::string nested_61 = std::string(61, '[') + "1" + std::string(61, ']');
+    std::string nested_64 = std::string(64, '[') + std::string(64, ']');
+    std::string nested_65 = std::string(65, '[') + std::string(65, ']');
+    std::string wide = "{";
+    for (int i = 0; i < 40; ++i) wide += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    std::string wide_twice = wide + "\"k7\": 0}";
+    wide += "\"last\": null}";
+    const std::vector<std::string> texts = {
+        R"({"a": 1, "b": [true, false, null], "c": {"d": "e", "f": []}, "g": {}})",
+        " \r\n\t[ 1 , 2 ]\n ",
+        R"([0, -0, -0.0, 1.5, 0.1, 1e-7, 1E+2, 2e0, 123.456e-2, 4.35, 0.30000000000000004, 1e22, 1e23])",
+        R"([123456789012345678, -123456789012345678, 1234567890123456789, 12345678901234567890123, 9007199254740993])",
+        R"([5e-324, 1e-400, 2.2250738585072014e-308, 1.7976931348623157e308, 1e400, 0.1e1000000, 1e-1000000])",
+        R"(["", "a\"b", "\\ \/ \b \f \n \r \t", "caf\u00e9 \u0000", "\ud834\udd1e", "\ud800"])",
+        "[\"\xc3\xa9 \xe2\x82\xac \xf0\x9d\x84\x9e \xed\x9f\xbf \xee\x80\x80 \xf4\x8f\xbf\xbf\"]",
+        "[\"\xc0\xaf\"]", "[\"\xe0\x80\xaf\"]", "[\"\xed\xa0\x80\"]", "[\"\xf4\x90\x80\x80\"]", "[\"\xff\"]", "[\"\xc3\"]",
+        "[\"a\x01\"]", "[\"a\tb\"]", std::string("[\"a\0b\"]", 7), std::string("[1]\0", 4),
+        "\xef\xbb\xbf{\"a\": 1}",
+        R"({"a": 1, "a": 2})", wide, wide_twice,
+        nested_61, nested_64, nested_65,
+        "", "  ", "[", "[1,]", R"({"a": 1,})", "01", "1.", ".5", "-", "1e", "+1", "tru", "nul", "[1 2]", R"("abc)",
+        R"({"a" 1})", "{1: 2}", "[1]x", "[1] [2]", "\"\\x\"", "[\"\\u12\"]", "[-]", "[1e+]", "[0x10]", "[Infinity]", "[NaN]",
+    };
+    for (const std::string& text : texts) {
+        std::string ours_error, library_error;
+        auto ours = engine::parse_json(text, ours_error);
+        auto library = engine::detail::parse_document(text, library_error);
+        ASSERT_EQ(ours.has_value(), library.has_value()) << text;
+        if (ours) EXPECT_EQ(*ours, engine::detail::plain_value(*library)) << text;
+        else EXPECT_EQ(ours_error, library_error) << text;
+    }
+    // The everyday texts are the reader's own.
+    Value v;
+    for (const std::string& text : {texts[0], texts[1], texts[2], texts[6], wide, nested_61})
+        EXPECT_TRUE(engine::detail::read_plain(text, v)) << text;
+}
+
 TEST(SceneFile, ReferencesTemplatesAndTransformsResolve) {
     register_scene_test_classes();
     const char* text = R"({
@@ -260,6 +301,36 @@ TEST(SceneFile, ReferencesTemplatesAndTransformsResolve) {
     EXPECT_FALSE(cm.slots[2].is_set());
     struct Slotted : Mover {};
     EXPECT_THROW(engine::Registry::global().add<Slotted>("Slotted").element("slot9", &Mover::slots, 9), std::out_of_range);
+}
+
+// A file is checked once and may then be built into any number of worlds: each build's
+// references, nested ones included, point into that build's own world.
+TEST(SceneFile, OneCheckedFileBuildsIntoEachWorldAlike) {
+    register_scene_test_classes();
+    std::string error;
+    auto file = SceneFile::parse("twice.json", R"({"objects": [
+        {"id": "a", "components": [{"type": "Mover", "partner": {"ref": "b"}, "target": {"ref": "t"},
+                                    "binding": {"target": {"ref": "b"}, "op": "Go"}, "slot1": {"ref": "a"}}]},
+        {"id": "b", "components": [{"type": "Mover", "target": null}]}],
+      "templates": [{"id": "t", "components": [{"type": "Marker"}]}]})",
+                                 error);
+    ASSERT_NE(file, nullptr) << error;
+    World first, second;
+    file->build(first);
+    file->build(second);
+    for (World* w : {&first, &second}) {
+        GameObject& a = *w->find_by_name("a").raw();
+        GameObject& b = *w->find_by_name("b").raw();
+        auto& m = *a.get_component<Mover>();
+        EXPECT_EQ(&m.partner.raw()->game_object().world(), w);
+        EXPECT_EQ(m.partner.raw(), b.get_component<Mover>().raw());
+        EXPECT_EQ(m.binding.target.raw(), &b);
+        EXPECT_EQ(m.slots[0].raw(), &a);
+        ASSERT_TRUE(m.target.is_set());
+        EXPECT_TRUE(m.target->is_template());
+        EXPECT_EQ(&m.target->world(), w);
+        EXPECT_FALSE(b.get_component<Mover>()->target.is_set());
+    }
 }
 
 // A content folder of its own, with a build list and scenes.

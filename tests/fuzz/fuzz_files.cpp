@@ -14,6 +14,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "engine/app/engine.h"
 #include "engine/scene/files.h"
 #include "engine/scene/input_script.h"
+#include "engine/scene/json_detail.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
@@ -170,11 +172,23 @@ void write(const fs::path& p, const std::string& bytes) {
     out << bytes;
 }
 
+// The quick JSON reader may leave a text to the library, but what it reads must be what the
+// library reads.
+void compare_readers(const std::string& input) {
+    engine::Value quick;
+    if (!engine::detail::read_plain(input, quick)) return;
+    std::string error;
+    auto library = engine::detail::parse_document(input, error);
+    if (!library) throw std::logic_error("the quick reader took a text the library refuses: " + error);
+    if (!(engine::detail::plain_value(*library) == quick)) throw std::logic_error("the quick reader read another tree than the library");
+}
+
 // One case; an exception that gets out of the game's readers is a fault.
 void run_case(Kind kind, const std::string& input, const fs::path& keep, size_t& refused) {
     std::string error;
     switch (kind) {
         case Kind::Scene: {
+            compare_readers(input);
             auto scene = engine::SceneFile::parse("case.json", input, error);
             if (scene) play(*scene);
             else ++refused;
