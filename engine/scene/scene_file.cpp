@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -286,7 +287,7 @@ private:
             Value* type = member(c, "type");
             if (!type) throw Refusal{cp(), "a component needs a \"type\""};
             if (type->type != Value::Type::String) throw Refusal{join(cp(), "type"), "expected a class name"};
-            const ClassInfo* info = Registry::global().find(type->text);
+            const ClassInfo* info = class_named(type->text);
             if (!info) throw Refusal{join(cp(), "type"), "unknown class \"" + type->text + "\""};
             if (!info->make) throw Refusal{join(cp(), "type"), "class \"" + type->text + "\" cannot be placed by a scene"};
             size_t part = d_.parts.size();
@@ -294,7 +295,7 @@ private:
             ++o.components;
             size_t first_field = d_.fields.size();
             auto add_field = [&](const std::string& k, Value& v, bool under_fields) {
-                const FieldInfo* f = info->field(k);
+                const FieldInfo* f = field_named(info, k);
                 Doc::Field field{f, &v, part, &k, under_fields};
                 if (!f) throw Refusal{d_.place(field), "unknown field of " + type->text};
                 for (size_t j = first_field; j < d_.fields.size(); ++j)
@@ -380,9 +381,20 @@ private:
             stand_in[i] = g;
             for (size_t p = 0; p < o.components; ++p) parts[o.first_component + p] = g->components()[p + 1].get();
         }
+        std::map<std::tuple<const FieldInfo*, GameObject*, int32_t>, std::string> tried;
         for (Doc::Field& f : d_.fields) {
             references(f, *f.value, nullptr);
-            std::string err = d_.fill(f, stand_in, parts);
+            std::string err;
+            if (f.value->type == Value::Type::Object && f.refs == 1) {
+                // What a lone reference meets depends only on the field and on the kind and the
+                // index of what it names: each such case is tried once.
+                auto key = std::make_tuple(f.info, stand_in[d_.refs[f.first_ref].object], f.value->index);
+                auto it = tried.find(key);
+                if (it == tried.end()) it = tried.emplace(key, d_.fill(f, stand_in, parts)).first;
+                err = it->second;
+            } else {
+                err = d_.fill(f, stand_in, parts);
+            }
             if (err.empty()) continue;
             std::string place = d_.place(f);
             // Element errors of lists come back as "[2]: ..."; keep them on the place.
@@ -394,8 +406,32 @@ private:
         }
     }
 
+    // The registry's lookups, kept for the classes and fields this file names again and again.
+    const ClassInfo* class_named(const std::string& name) {
+        auto [it, fresh] = classes_.try_emplace(name, nullptr);
+        if (fresh) it->second = Registry::global().find(name);
+        return it->second;
+    }
+    const FieldInfo* field_named(const ClassInfo* info, const std::string& name) {
+        auto [it, fresh] = fields_.try_emplace({info, name}, nullptr);
+        if (fresh) it->second = info->field(name);
+        return it->second;
+    }
+    struct FieldKey {
+        const ClassInfo* info;
+        std::string_view name;
+        bool operator==(const FieldKey&) const = default;
+    };
+    struct FieldHash {
+        size_t operator()(const FieldKey& k) const {
+            return std::hash<std::string_view>()(k.name) ^ (std::hash<const void*>()(k.info) << 1);
+        }
+    };
+
     Doc& d_;
     std::unordered_map<std::string_view, size_t> ids_;
+    std::unordered_map<std::string_view, const ClassInfo*> classes_;
+    std::unordered_map<FieldKey, const FieldInfo*, FieldHash> fields_;
 };
 
 }  // namespace
