@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/scene/files.h"
 #include "engine/scene/json.h"
@@ -120,7 +121,8 @@ public:
             }
         }
         // Bindings may name objects placed later in the list, so they are checked at the end.
-        std::set<std::string> ids = outside;
+        if (binds.empty()) return out;
+        std::unordered_set<std::string_view> ids(outside.begin(), outside.end());
         for (const Flat& f : out)
             if (const Value* id = f.v.member("id"); id && id->type == Value::Type::String) ids.insert(id->text);
         for (const Bind& b : binds)
