@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
@@ -397,8 +398,16 @@ private:
                 out.type = Value::Type::Map;
                 out.map.reserve(t.size);
                 for (uint32_t i = 0; i < t.size; ++i) {
+                    const Token& key = tokens_[next_++];
+                    if (key.kind == kString) {
+                        // Made in place from the text: most keys are plain.
+                        build(out.map.emplace_back(std::piecewise_construct, std::forward_as_tuple(begin_ + key.at, key.size),
+                                                   std::forward_as_tuple())
+                                  .second);
+                        continue;
+                    }
                     auto& m = out.map.emplace_back();
-                    text(tokens_[next_++], m.first);
+                    text(key, m.first);
                     build(m.second);
                 }
                 if (t.size > 1 && !unique_keys(out.map)) twice_ = true;

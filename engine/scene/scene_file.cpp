@@ -1,5 +1,6 @@
 #include "engine/scene/scene_file.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -64,10 +65,12 @@ bool is_ref(Value& v) {
 // A checked scene: the parsed document and what to build of it. Places in the file are not
 // kept: they are formed from the plan's indices only when something is refused.
 struct SceneFile::Doc {
+    // The keys of a scene object, found in one pass over it.
+    enum Key { kId, kName, kTag, kLayer, kActive, kParent, kTransform, kComponents, kKeys };
     struct Object {
-        Value* json;
         bool is_template;
         size_t index;  // in its list
+        std::array<Value*, kKeys> keys{};
         const std::string* id = nullptr;
         const std::string* name = nullptr;
         const std::string* tag = nullptr;
@@ -163,12 +166,8 @@ public:
     }
 
 private:
-    static bool object_key(std::string_view k) {
-        static const std::string_view keys[] = {"id", "name", "tag", "layer", "active", "parent", "transform", "components"};
-        for (std::string_view key : keys)
-            if (k == key) return true;
-        return false;
-    }
+    static constexpr std::string_view kObjectKeys[Doc::kKeys] = {"id",     "name",   "tag",       "layer",
+                                                                "active", "parent", "transform", "components"};
 
     void collect(const char* list, bool is_template) {
         Value* arr = member(d_.doc, list);
@@ -177,10 +176,14 @@ private:
         for (size_t i = 0; i < arr->list.size(); ++i) {
             Value& o = arr->list[i];
             if (o.type != Value::Type::Map) throw Refusal{index_place(list, i), std::string("expected an object, found ") + kind(o)};
-            for (auto& [k, _] : o.map)
-                if (!object_key(k)) throw Refusal{join(index_place(list, i), k), "unknown key of a scene object"};
-            Doc::Object e{&o, is_template, i};
-            if (Value* id = member(o, "id")) {
+            Doc::Object e{is_template, i};
+            for (auto& [k, v] : o.map) {
+                size_t key = 0;
+                while (key < Doc::kKeys && k != kObjectKeys[key]) ++key;
+                if (key == Doc::kKeys) throw Refusal{join(index_place(list, i), k), "unknown key of a scene object"};
+                e.keys[key] = &v;
+            }
+            if (Value* id = e.keys[Doc::kId]) {
                 if (id->type != Value::Type::String)
                     throw Refusal{join(index_place(list, i), "id"), std::string("expected a string, found ") + kind(*id)};
                 if (!ids_.emplace(id->text, d_.objects.size()).second)
@@ -191,11 +194,11 @@ private:
         }
     }
 
-    const std::string* text(Doc::Object& o, const char* key) {
-        Value* v = member(*o.json, key);
+    const std::string* text(Doc::Object& o, Doc::Key key) {
+        Value* v = o.keys[key];
         if (!v) return nullptr;
         if (v->type != Value::Type::String)
-            throw Refusal{join(d_.place(o), key), std::string("expected a string, found ") + kind(*v)};
+            throw Refusal{join(d_.place(o), kObjectKeys[key]), std::string("expected a string, found ") + kind(*v)};
         return &v->text;
     }
 
@@ -219,17 +222,17 @@ private:
     }
 
     void object_keys(Doc::Object& o) {
-        o.name = text(o, "name");
-        o.tag = text(o, "tag");
-        if (Value* layer = member(*o.json, "layer")) {
+        o.name = text(o, Doc::kName);
+        o.tag = text(o, Doc::kTag);
+        if (Value* layer = o.keys[Doc::kLayer]) {
             if (!whole_in(*layer, 0, 31)) throw Refusal{join(d_.place(o), "layer"), "expected a whole number from 0 to 31"};
             o.layer = static_cast<int>(layer->number);
         }
-        if (Value* active = member(*o.json, "active")) {
+        if (Value* active = o.keys[Doc::kActive]) {
             if (active->type != Value::Type::Bool) throw Refusal{join(d_.place(o), "active"), "expected true or false"};
             o.active = active->boolean ? 1 : 0;
         }
-        Value* t = member(*o.json, "transform");
+        Value* t = o.keys[Doc::kTransform];
         if (!t) return;
         if (t->type != Value::Type::Map)
             throw Refusal{join(d_.place(o), "transform"), std::string("expected an object, found ") + kind(*t)};
@@ -259,7 +262,7 @@ private:
 
     void parent(size_t i) {
         Doc::Object& o = d_.objects[i];
-        Value* p = member(*o.json, "parent");
+        Value* p = o.keys[Doc::kParent];
         if (!p || p->type == Value::Type::Null) return;
         auto place = [&] { return join(d_.place(o), "parent"); };
         if (p->type != Value::Type::String) throw Refusal{place(), std::string("expected an object id, found ") + kind(*p)};
@@ -276,7 +279,7 @@ private:
     void components(size_t i) {
         Doc::Object& o = d_.objects[i];
         o.first_component = d_.parts.size();
-        Value* list = member(*o.json, "components");
+        Value* list = o.keys[Doc::kComponents];
         if (!list) return;
         auto lp = [&] { return join(d_.place(o), "components"); };
         if (list->type != Value::Type::List) throw Refusal{lp(), std::string("expected a list, found ") + kind(*list)};
