@@ -1,10 +1,12 @@
 // Scene loads through the game's real path: a long level written from the game's own classes
 // (ground, crates, coins with their bodies and sprites, soldiers with guns, graves and all
 // their references), read from a file, checked and built into a world, as a scene change does.
-// Two levels of about 1,000 objects: one written out in full, one placing its soldiers as ~50
-// instances of a shared piece. Each case prints the load (read + check + build), the parse of
-// the same text by the JSON library alone, measured in the same run, and their ratio; and how
-// much of the load is reading and checking the file (the rest is the build).
+// Two levels of about 1,000 objects: one written out in full, one placing its soldiers as 77
+// instances of a shared piece. Each case prints the load (read + check + build, median of 25),
+// the parse of the same text by the JSON library alone, measured in the same run, and their
+// ratio; how much of the load is reading and checking the file (the rest is the build); the
+// ratio of the fastest runs of each; and for the piece level, the load against the parse of the
+// same level written out.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -177,9 +179,11 @@ void BM_SceneLoad(benchmark::State& state) {
 
     std::string text, why;
     if (!engine::read_file(scene.string(), text, why)) throw std::runtime_error(why);
+    // The level with its soldiers written out: what the piece level stands for.
+    const std::string written_out = level(false);
     using Clock = std::chrono::steady_clock;
     auto seconds = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); };
-    std::vector<double> loads, checks, parses;
+    std::vector<double> loads, checks, parses, parses_written_out;
     size_t objects = 0;
     for (auto _ : state) {
         for (int run = 0; run < 25; ++run) {
@@ -202,6 +206,12 @@ void BM_SceneLoad(benchmark::State& state) {
             auto doc = nlohmann::ordered_json::parse(text);
             auto t3 = Clock::now();
             benchmark::DoNotOptimize(doc);
+            if (pieces) {
+                auto t4 = Clock::now();
+                auto full = nlohmann::ordered_json::parse(written_out);
+                parses_written_out.push_back(seconds(t4, Clock::now()));
+                benchmark::DoNotOptimize(full);
+            }
             loads.push_back(seconds(t0, t1));
             checks.push_back(seconds(t0, checked));
             parses.push_back(seconds(t2, t3));
@@ -216,6 +226,14 @@ void BM_SceneLoad(benchmark::State& state) {
     state.counters["parse_alone_ms"] = parse_ms;
     state.counters["load_vs_parse"] = parse_ms > 0 ? load_ms / parse_ms : 0;
     state.counters["load_vs_10ms"] = load_ms / 10.0;
+    // The quickest of the runs, less touched by other work on a shared machine.
+    double fastest_parse = *std::min_element(parses.begin(), parses.end());
+    state.counters["fastest_load_vs_fastest_parse"] = *std::min_element(loads.begin(), loads.end()) / fastest_parse;
+    if (pieces) {
+        double full_ms = median(parses_written_out) * 1e3;
+        state.counters["parse_written_out_ms"] = full_ms;
+        state.counters["load_vs_parse_written_out"] = full_ms > 0 ? load_ms / full_ms : 0;
+    }
 }
 BENCHMARK(BM_SceneLoad)->ArgName("pieces")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -17,7 +17,7 @@ class Component {
 public:
     Component() = default;
     // A copy (template instantiation) starts detached: the world attaches it to its new object.
-    Component(const Component& other) : enabled_(other.enabled_) {}
+    Component(const Component& other) : enabled_(other.enabled_), behaviour_(other.behaviour_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -48,6 +48,21 @@ public:
     virtual void on_enter_world() {}
     virtual void on_leave_world() {}
     virtual void on_enabled_changed() {}
+    // Attached to an object in play (at once, before it enters the world at the next
+    // scheduling point), and leaving play with its object whether or not it entered: what
+    // engine lists use to hold exactly the components in play.
+    virtual void on_attach() {}
+    virtual void on_detach() {}
+    // The object's active-in-scene flag changed (its own flag or a parent's, or a new parent).
+    virtual void on_active_changed() {}
+    // Fields were written through the class registry while in play (not through setters).
+    virtual void on_fields_written() {}
+
+    bool is_behaviour() const { return behaviour_; }
+
+protected:
+    struct BehaviourTag {};
+    explicit Component(BehaviourTag) : behaviour_(true) {}
 
 private:
     friend class GameObject;
@@ -55,12 +70,15 @@ private:
     GameObject* owner_ = nullptr;
     LifeTokenPtr token_ = std::make_shared<LifeToken>();
     bool enabled_ = true;
+    // Set once for game code, so the scheduler and contact delivery tell behaviours apart
+    // without a type test.
+    bool behaviour_ = false;
 };
 
 // Game code. Every hook is optional.
 class Behaviour : public Component {
 public:
-    Behaviour() = default;
+    Behaviour() : Component(BehaviourTag{}) {}
     Behaviour(const Behaviour& other) : Component(other) {}
 
     virtual void on_create() {}

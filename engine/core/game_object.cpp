@@ -65,7 +65,7 @@ void Transform::set_rotation(Quat world) {
 // ---- GameObject ----
 
 GameObject::GameObject(World& world, uint64_t id, std::string name, bool is_template)
-    : world_(&world), id_(id), name_(std::move(name)), template_(is_template) {
+    : world_(&world), id_(id), name_(std::move(name)), template_(is_template), in_play_(!is_template) {
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->owner_ = this;
@@ -73,19 +73,26 @@ GameObject::GameObject(World& world, uint64_t id, std::string name, bool is_temp
 }
 
 GameObject::~GameObject() {
+    in_play_ = false;
     token_->alive = false;
     for (auto& c : components_) c->token_->alive = false;
 }
 
 void GameObject::set_layer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 
-bool GameObject::active_in_hierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->active_self_) return false;
-    return true;
+void GameObject::set_active(bool on) {
+    if (on == active_self_) return;
+    active_self_ = on;
+    refresh_active();
 }
 
-bool GameObject::in_play() const { return token_->alive && !template_; }
+void GameObject::refresh_active() {
+    bool now = active_self_ && (!parent_ || parent_->active_in_hierarchy_);
+    if (now == active_in_hierarchy_) return;
+    active_in_hierarchy_ = now;
+    for (auto& c : components_) c->on_active_changed();
+    for (GameObject* child : children_) child->refresh_active();
+}
 
 void GameObject::set_parent(GameObject* parent) {
     if (parent == parent_) return;
@@ -97,6 +104,7 @@ void GameObject::set_parent(GameObject* parent) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    refresh_active();
 }
 
 Component& GameObject::attach(std::unique_ptr<Component> c) {
@@ -104,7 +112,11 @@ Component& GameObject::attach(std::unique_ptr<Component> c) {
     c->token_ = std::make_shared<LifeToken>();
     Component& ref = *c;
     components_.push_back(std::move(c));
-    if (!template_ && token_->alive) world_->component_added(ref);
+    lookups_.clear();
+    if (in_play_) {
+        ref.on_attach();
+        world_->component_added(ref);
+    }
     return ref;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -64,11 +65,12 @@ public:
 
     // Its own flag; active in the scene means this and every parent's flag are on.
     bool active_self() const { return active_self_; }
-    void set_active(bool on) { active_self_ = on; }
-    bool active_in_hierarchy() const;
+    void set_active(bool on);
+    // Kept up to date as flags and parents change, so per-frame passes read it for free.
+    bool active_in_hierarchy() const { return active_in_hierarchy_; }
 
     bool is_template() const { return template_; }
-    bool in_play() const;  // alive, not a template
+    bool in_play() const { return in_play_; }  // alive, not a template
     bool marked_for_destroy() const { return destroy_marked_; }
 
     GameObject* parent() const { return parent_; }
@@ -80,10 +82,19 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Answers from a small per-object memo of earlier lookups (kept until a component is
+    // added), so behaviours that look up their parts every frame pay a type test only once.
     template <class T>
     Ref<T> get_component() const {
+        const std::type_info* key = &typeid(T);
+        for (const Lookup& l : lookups_)
+            if (l.type == key) return l.found ? Ref<T>(static_cast<T*>(l.cast), l.found->token()) : Ref<T>();
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return Ref<T>(t, c->token());
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                lookups_.push_back({key, c.get(), t});
+                return Ref<T>(t, c->token());
+            }
+        lookups_.push_back({key, nullptr, nullptr});
         return {};
     }
     template <class T>
@@ -111,6 +122,14 @@ public:
 private:
     friend class World;
     GameObject(World& world, uint64_t id, std::string name, bool is_template);
+    // Recomputes the cached active-in-scene flag here and below, telling the components of
+    // every object whose flag changed.
+    void refresh_active();
+    struct Lookup {
+        const std::type_info* type;
+        Component* found;  // null: no component of that type
+        void* cast;        // `found` as the looked-up type
+    };
 
     World* world_;
     uint64_t id_;
@@ -118,13 +137,16 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool active_self_ = true;
+    bool active_in_hierarchy_ = true;
     bool template_ = false;
+    bool in_play_ = false;
     bool entered_ = false;        // its components have entered the world
     bool destroy_marked_ = false;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;
+    mutable std::vector<Lookup> lookups_;
     LifeTokenPtr token_ = std::make_shared<LifeToken>();
 };
 

@@ -109,6 +109,7 @@ Value read_field(const Component& c, std::string_view field) { return registered
 void write_field(Component& c, std::string_view field, const Value& value) {
     std::string error = registered_field(c, field).set(c, value);
     if (!error.empty()) throw OperationError(c.class_name() + "." + std::string(field) + ": " + error);
+    c.on_fields_written();
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,7 @@ struct Value {
     std::vector<std::pair<std::string, Value>> map;
 
     // The member of a Map with this name, or nullptr.
-    const Value* member(const std::string& name) const {
+    const Value* member(std::string_view name) const {
         for (auto& [k, v] : map)
             if (k == name) return &v;
         return nullptr;

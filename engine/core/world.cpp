@@ -27,7 +27,7 @@ GameObject* World::copy_tree(const GameObject& src, GameObject* parent,
     map[&src] = &o;
     o.tag_ = src.tag_;
     o.layer_ = src.layer_;
-    o.active_self_ = src.active_self_;
+    o.set_active(src.active_self_);
     // The transform's values come over; its identity (owner, token) is the new object's.
     o.transform_->set_local_position(src.transform_->local_position());
     o.transform_->set_local_rotation(src.transform_->local_rotation());
@@ -104,9 +104,11 @@ void World::remove_object(GameObject& o) {
     if (o.parent_) o.set_parent(nullptr);
     for (auto& c : o.components_) {
         if (o.entered_ && c.get() != o.transform_) c->on_leave_world();
+        c->on_detach();
         c->token_->alive = false;
     }
     o.token_->alive = false;
+    o.in_play_ = false;
     removed_any_ = true;
 }
 
@@ -168,7 +170,10 @@ std::vector<Behaviour*> World::receivers(const GameObject& o) const {
     std::vector<Behaviour*> out;
     if (!o.in_play() || !o.active_in_hierarchy()) return out;
     for (auto& c : o.components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->created_ && b->enabled()) out.push_back(b);
+        if (c->is_behaviour()) {
+            auto* b = static_cast<Behaviour*>(c.get());
+            if (b->created_ && b->enabled()) out.push_back(b);
+        }
     return out;
 }
 
@@ -203,7 +208,9 @@ void World::scheduling_point() {
             GameObject& o = c->game_object();
             o.entered_ = true;
             guarded(*c, "enter", [&] { c->on_enter_world(); });
-            if (auto* b = dynamic_cast<Behaviour*>(c); b && !b->scheduled_ && !b->created_) {
+            if (!c->is_behaviour()) continue;
+            auto* b = static_cast<Behaviour*>(c);
+            if (!b->scheduled_ && !b->created_) {
                 b->scheduled_ = true;
                 pending_create_.push_back(b);
             }
@@ -234,7 +241,8 @@ void World::run_pass(Hook hook, const char* name) {
     const size_t n = running_.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = running_[i];
-        if (!b->enabled() || !b->token()->alive || !b->owner_->active_in_hierarchy()) continue;
+        const GameObject& o = *b->owner_;
+        if (!b->enabled() || !o.in_play_ || !o.active_in_hierarchy_) continue;
         guarded(*b, name, [&] { hook(*b); });
     }
 }

@@ -29,6 +29,13 @@ public:
     virtual void scene_started(World&) {}             // once, after a scene's first creation pass
 };
 
+// State an engine module keeps in each world for itself (such as the lists of its
+// components in play), made at first use and owned by the world.
+class WorldState {
+public:
+    virtual ~WorldState() = default;
+};
+
 class World {
 public:
     // The game's step: every game frame covers this much game time with exactly one physics
@@ -116,6 +123,12 @@ public:
     template <class S>
     S& service() const;
     void add_system(System* s) { systems_.push_back(s); }
+    template <class T>
+    T& state() {
+        auto& slot = states_[typeid(T)];
+        if (!slot) slot = std::make_unique<T>();
+        return static_cast<T&>(*slot);
+    }
     void remove_system(System* s);
 
     // ---- calls from outside the hooks ----
@@ -170,6 +183,7 @@ private:
     std::function<void()> end_of_frame_;
     std::vector<System*> systems_;
     std::unordered_map<std::type_index, void*> services_;
+    std::unordered_map<std::type_index, std::unique_ptr<WorldState>> states_;
 
     uint64_t next_id_ = 1;
     uint64_t frame_count_ = 0;

@@ -35,6 +35,8 @@ public:
     void on_enter_world() override;
     void on_leave_world() override;
     void on_enabled_changed() override;
+    void on_active_changed() override;
+    void on_fields_written() override;
 
     // What the physics system builds.
     enum class Kind { Box, Circle, Capsule };

@@ -74,6 +74,12 @@ void Rigidbody2D::on_leave_world() {
 
 void Rigidbody2D::on_enabled_changed() { settings_changed(); }
 
+void Rigidbody2D::on_active_changed() {
+    if (system_) system_->body_stale(*this);
+}
+
+void Rigidbody2D::on_fields_written() { on_active_changed(); }
+
 void Rigidbody2D::describe() {
     Registry::global()
         .add<Rigidbody2D>("Rigidbody2D")
@@ -124,6 +130,12 @@ void Collider2D::on_leave_world() {
 }
 
 void Collider2D::on_enabled_changed() { shape_changed(); }
+
+void Collider2D::on_active_changed() {
+    if (system_) system_->collider_stale(*this);
+}
+
+void Collider2D::on_fields_written() { on_active_changed(); }
 
 void BoxCollider2D::set_size(Vec2 s) {
     size_ = s;

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <type_traits>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -65,6 +65,16 @@ void proxy_of(b2DistanceProxy& p, const b2Shape* s, int32 child) {
     if (s->GetType() == b2Shape::e_polygon) p.m_radius = 0;
 }
 
+// Shapes closer than this count as touching.
+constexpr float kTouchDistance = 10.0f * b2_epsilon;
+
+b2AABB grown(const b2AABB& box) {
+    b2AABB g;
+    g.lowerBound = box.lowerBound - b2Vec2(kTouchDistance, kTouchDistance);
+    g.upperBound = box.upperBound + b2Vec2(kTouchDistance, kTouchDistance);
+    return g;
+}
+
 bool touching(const b2DistanceProxy& a, const b2Transform& xa, const b2DistanceProxy& b, const b2Transform& xb) {
     b2DistanceInput in;
     in.proxyA = a;
@@ -76,7 +86,7 @@ bool touching(const b2DistanceProxy& a, const b2Transform& xa, const b2DistanceP
     cache.count = 0;
     b2DistanceOutput out;
     b2Distance(&out, &cache, &in);
-    return out.distance < 10.0f * b2_epsilon;
+    return out.distance < kTouchDistance;
 }
 
 }  // namespace
@@ -120,6 +130,9 @@ struct Body {
     // pose must neither teleport nor wake the body.
     Vec2 seen_pos{};
     float seen_angle = 0;
+    // Something the step hands to Box2D may differ from what it has: a collider's or the
+    // Rigidbody2D's fields written through the registry, the object's active flag.
+    bool stale = false;
     // The Rigidbody2D settings last handed to Box2D.
     b2BodyType type = b2_staticBody;
     float damping = 0, gravity_scale = 1, mass = 1;
@@ -444,8 +457,11 @@ struct PhysicsSystem::Impl {
             Body& b = *bp;
             if (b.dead) continue;
             if (chain_revision(*b.object) != b.revision) pull_pose(b);
-            for (auto& s : b.shapes) sync_shape(*s);
-            apply_settings(b);
+            if (b.stale) {
+                b.stale = false;
+                for (auto& s : b.shapes) sync_shape(*s);
+                apply_settings(b);
+            }
             b.engine_moved = false;
             if (b.type == b2_staticBody || !b.body->IsEnabled()) continue;
             b.before = b.body->GetTransform();
@@ -528,18 +544,22 @@ struct PhysicsSystem::Impl {
                     } else {
                         proxy_of(mine, shape, 0);
                     }
-                    Query q;
-                    q.test = [&](b2Fixture* other) {
+                    // The tree answers with its padded boxes; the shapes' own boxes, grown by
+                    // the touching tolerance, turn most of those away before the exact test.
+                    const b2AABB near = grown(box);
+                    query(box, [&](b2Fixture* other) {
                         auto* o = reinterpret_cast<Shape*>(other->GetUserData().pointer);
-                        if (!o || o->body == &b || !takes_part(*o)) return true;
+                        if (!o || o->body == &b) return true;
+                        b2AABB theirs_box;
+                        other->GetShape()->ComputeAABB(&theirs_box, other->GetBody()->GetTransform(), 0);
+                        if (!b2TestOverlap(near, theirs_box) || !takes_part(*o)) return true;
                         b2DistanceProxy theirs;
                         proxy_of(theirs, other->GetShape(), 0);
                         if (!touching(mine, at, theirs, other->GetBody()->GetTransform())) return true;
                         if (s.seq < o->seq) found.push_back({s.seq, o->seq, &s, o});
                         else found.push_back({o->seq, s.seq, o, &s});
                         return true;
-                    };
-                    b2.QueryAABB(&q, box);
+                    });
                 }
             }
         }
@@ -548,11 +568,19 @@ struct PhysicsSystem::Impl {
         return found;
     }
 
-    // Hands each fixture whose box meets the query's to `test`, until that returns false.
-    struct Query : b2QueryCallback {
-        std::function<bool(b2Fixture*)> test;
+    // Hands each fixture whose box meets `box` to `test`, until that returns false. The test
+    // is called directly, not through a type-erased function, as this runs for every trigger.
+    template <class F>
+    struct Query final : b2QueryCallback {
+        explicit Query(F& f) : test(f) {}
+        F& test;
         bool ReportFixture(b2Fixture* f) override { return test(f); }
     };
+    template <class F>
+    void query(const b2AABB& box, F&& test) const {
+        Query<std::remove_reference_t<F>> q(test);
+        b2.QueryAABB(&q, box);
+    }
 
     // A contact is delivered only while both colliders are still on as they were when the
     // overlap began: one switched off (or destroyed) during delivery gets no further contacts.
@@ -605,11 +633,10 @@ struct PhysicsSystem::Impl {
     // ---- queries ----
 
     bool any_touching(const b2DistanceProxy& probe, const b2AABB& box, uint32_t mask) const {
-        Query q;
         bool hit = false;
         b2Transform identity;
         identity.SetIdentity();
-        q.test = [&](b2Fixture* f) {
+        query(box, [&](b2Fixture* f) {
             auto* s = reinterpret_cast<Shape*>(f->GetUserData().pointer);
             if (!s || !takes_part(*s)) return true;
             int layer = s->collider->game_object().layer();
@@ -618,8 +645,7 @@ struct PhysicsSystem::Impl {
             proxy_of(theirs, f->GetShape(), 0);
             hit = touching(probe, identity, theirs, f->GetBody()->GetTransform());
             return !hit;
-        };
-        b2.QueryAABB(&q, box);
+        });
         return hit;
     }
 };
@@ -678,6 +704,14 @@ void PhysicsSystem::remove_body(Rigidbody2D& rb) {
 
 void PhysicsSystem::body_changed(Rigidbody2D& rb) {
     if (rb.body_) impl_->apply_settings(*rb.body_);
+}
+
+void PhysicsSystem::body_stale(Rigidbody2D& rb) {
+    if (rb.body_) rb.body_->stale = true;
+}
+
+void PhysicsSystem::collider_stale(Collider2D& c) {
+    if (c.shape_) c.shape_->body->stale = true;
 }
 
 void PhysicsSystem::body_velocity_set(Rigidbody2D& rb) {

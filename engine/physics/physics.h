@@ -64,6 +64,9 @@ private:
     void remove_body(Rigidbody2D& rb);
     void body_changed(Rigidbody2D& rb);
     void body_velocity_set(Rigidbody2D& rb);
+    // Brought in line with Box2D at the next step (the object's active flag, registry writes).
+    void body_stale(Rigidbody2D& rb);
+    void collider_stale(Collider2D& c);
     void add_collider(Collider2D& c);
     void remove_collider(Collider2D& c);
     void collider_changed(Collider2D& c);

@@ -45,6 +45,8 @@ public:
     void on_enter_world() override;
     void on_leave_world() override;
     void on_enabled_changed() override;
+    void on_active_changed() override;
+    void on_fields_written() override;
 
     static void describe();  // registers the class and its scene fields
 

@@ -151,6 +151,7 @@ Pictures& Pictures::global() {
 void Pictures::set_root(std::string dir) {
     root_ = std::move(dir);
     cache_.clear();
+    ++generation_;
 }
 
 std::string Pictures::path_of(const std::string& name) const {

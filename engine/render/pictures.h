@@ -2,6 +2,7 @@
 // the files under content/pictures without decoding them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -15,6 +16,8 @@ public:
     // Forgets every size read so far.
     void set_root(std::string dir);
     const std::string& root() const { return root_; }
+    // Changes whenever the sizes read so far are forgotten, so a kept size can be checked.
+    uint64_t generation() const { return generation_; }
     // Size at scale 1 in world units; false when the picture is unknown or unreadable.
     // A name may carry its extension; without one, "<name>.png" and then "<name>.svg" are tried.
     bool size_of(const std::string& name, Vec2& out);
@@ -24,6 +27,7 @@ public:
 
 private:
     std::string root_;
+    uint64_t generation_ = 0;
     std::unordered_map<std::string, Vec2> cache_;  // a negative x marks a picture that failed
 };
 

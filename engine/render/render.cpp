@@ -31,9 +31,15 @@ bool camera_counts(const Camera& c) { return c.active_and_enabled(); }
 }  // namespace
 
 Vec2 SpriteRenderer::base_size() const {
-    Vec2 s;
-    if (!sprite.empty() && Pictures::global().size_of(sprite, s)) return s;
-    return size;
+    if (sprite.empty()) return size;
+    Pictures& pictures = Pictures::global();
+    if (!sized_valid_ || sized_generation_ != pictures.generation() || sprite != sized_sprite_) {
+        sized_sprite_ = sprite;
+        sized_generation_ = pictures.generation();
+        sized_known_ = pictures.size_of(sprite, sized_);
+        sized_valid_ = true;
+    }
+    return sized_known_ ? sized_ : size;
 }
 
 void SpriteRenderer::bounds(Vec2& centre, Vec2& half_extents) const {
@@ -54,6 +60,11 @@ void SpriteRenderer::bounds(Vec2& centre, Vec2& half_extents) const {
     Vec3 ay = q.rotate({0, hy, 0});
     half_extents = {std::fabs(ax.x) + std::fabs(ay.x), std::fabs(ax.y) + std::fabs(ay.y)};
 }
+
+void SpriteRenderer::on_attach() { world().state<RenderLists>().sprites.add(*this); }
+void SpriteRenderer::on_detach() { world().state<RenderLists>().sprites.remove(*this); }
+void Camera::on_attach() { world().state<RenderLists>().cameras.add(*this); }
+void Camera::on_detach() { world().state<RenderLists>().cameras.remove(*this); }
 
 void SpriteRenderer::describe() {
     Registry::global()
@@ -79,31 +90,28 @@ void Camera::describe() {
 }
 
 void VisibilitySystem::update(World& world) {
+    RenderLists& lists = world.state<RenderLists>();
     std::vector<Box> views;
-    std::vector<SpriteRenderer*> renderers;
-    for (GameObject* o : world.objects()) {
-        for (const auto& c : o->components()) {
-            if (auto* cam = dynamic_cast<Camera*>(c.get())) {
-                if (camera_counts(*cam)) views.push_back(view_box(*cam));
-            } else if (auto* r = dynamic_cast<SpriteRenderer*>(c.get())) {
-                renderers.push_back(r);
-            }
-        }
-    }
-    for (SpriteRenderer* r : renderers) {
+    for (Camera* cam : lists.cameras.items())
+        if (camera_counts(*cam)) views.push_back(view_box(*cam));
+    for (SpriteRenderer* r : lists.sprites.items()) {
         r->visible_ = false;
         if (views.empty() || !r->active_and_enabled()) continue;
         Box b;
         r->bounds(b.centre, b.half);
-        r->visible_ = std::any_of(views.begin(), views.end(), [&](const Box& v) { return overlaps(b, v); });
+        for (const Box& v : views)
+            if (overlaps(b, v)) {
+                r->visible_ = true;
+                break;
+            }
     }
 }
 
 Camera* main_camera(World& world) {
-    for (GameObject* o : world.objects())
-        for (auto& cam : o->get_components<Camera>())
-            if (camera_counts(*cam.raw())) return cam.raw();
-    return nullptr;
+    Camera* first = nullptr;
+    for (Camera* cam : world.state<RenderLists>().cameras.items())
+        if (camera_counts(*cam) && (!first || ComponentList<Camera>::earlier(cam, first))) first = cam;
+    return first;
 }
 
 std::vector<SpriteRenderer*> sprites_in_draw_order(World& world, const Camera& camera) {
@@ -113,18 +121,17 @@ std::vector<SpriteRenderer*> sprites_in_draw_order(World& world, const Camera& c
         float z;
     };
     std::vector<Item> items;
-    for (GameObject* o : world.objects()) {
-        for (auto& ref : o->get_components<SpriteRenderer>()) {
-            SpriteRenderer* r = ref.raw();
-            if (!r->active_and_enabled()) continue;
-            Box b;
-            r->bounds(b.centre, b.half);
-            if (overlaps(b, view)) items.push_back({r, o->transform().position().z});
-        }
+    for (SpriteRenderer* r : world.state<RenderLists>().sprites.items()) {
+        if (!r->active_and_enabled()) continue;
+        Box b;
+        r->bounds(b.centre, b.half);
+        float z = r->game_object().transform().position().z;
+        if (overlaps(b, view)) items.push_back({r, std::isnan(z) ? 0.0f : z});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.r->sorting_order != b.r->sorting_order) return a.r->sorting_order < b.r->sorting_order;
-        return a.z > b.z;
+        if (a.z != b.z) return a.z > b.z;
+        return ComponentList<SpriteRenderer>::earlier(a.r, b.r);
     });
     std::vector<SpriteRenderer*> out;
     out.reserve(items.size());

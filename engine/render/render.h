@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_list.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 
@@ -37,9 +38,20 @@ public:
 
     static void describe();
 
+    void on_attach() override;
+    void on_detach() override;
+
 private:
     friend class VisibilitySystem;
+    friend class ComponentList<SpriteRenderer>;
     bool visible_ = false;
+    ListPlace list_place_;
+    // The picture's size as last read, while `sprite` and the catalogue stay as they were.
+    mutable std::string sized_sprite_;
+    mutable uint64_t sized_generation_ = 0;
+    mutable bool sized_known_ = false;
+    mutable bool sized_valid_ = false;
+    mutable Vec2 sized_{};
 };
 
 class Camera : public Component {
@@ -52,6 +64,19 @@ public:
     void view(Vec2& centre, Vec2& half_extents) const;
 
     static void describe();
+
+    void on_attach() override;
+    void on_detach() override;
+
+private:
+    friend class ComponentList<Camera>;
+    ListPlace list_place_;
+};
+
+// Every sprite renderer and camera in play in a world.
+struct RenderLists : WorldState {
+    ComponentList<SpriteRenderer> sprites;
+    ComponentList<Camera> cameras;
 };
 
 class VisibilitySystem : public System {

@@ -1,11 +1,13 @@
 #include "engine/scene/json.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
@@ -188,14 +190,14 @@ public:
 
     bool document(Value& out) {
         p_ = begin_;
-        tokens_.reserve(static_cast<size_t>(end_ - begin_) / 8);
+        tokens_.reserve(static_cast<size_t>(end_ - begin_) / 4);
         skip_space();
         if (!scan(0)) return false;
         skip_space();
         if (p_ != end_) return false;
         next_ = 0;
         build(out);
-        return true;
+        return !twice_;
     }
 
 private:
@@ -207,7 +209,12 @@ private:
     };
 
     // Bytes that stand for themselves inside a string: printable ASCII but '"' and '\\'.
-    static bool plain(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0x20; c < 0x80; ++c) t[static_cast<size_t>(c)] = c != '"' && c != '\\';
+        return t;
+    }();
+    static bool plain(unsigned char c) { return kPlain[c]; }
     static bool space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
     void skip_space() {
@@ -391,10 +398,19 @@ private:
                 out.type = Value::Type::Map;
                 out.map.reserve(t.size);
                 for (uint32_t i = 0; i < t.size; ++i) {
+                    const Token& key = tokens_[next_++];
+                    if (key.kind == kString) {
+                        // Made in place from the text: most keys are plain.
+                        build(out.map.emplace_back(std::piecewise_construct, std::forward_as_tuple(begin_ + key.at, key.size),
+                                                   std::forward_as_tuple())
+                                  .second);
+                        continue;
+                    }
                     auto& m = out.map.emplace_back();
-                    text(tokens_[next_++], m.first);
+                    text(key, m.first);
                     build(m.second);
                 }
+                if (t.size > 1 && !unique_keys(out.map)) twice_ = true;
                 break;
             case kList:
                 out.type = Value::Type::List;
@@ -417,6 +433,22 @@ private:
                 break;
             case kNull: break;
         }
+    }
+
+    // The library keeps the last of two equal keys in the first one's place; such a text is
+    // left to it.
+    static bool unique_keys(const std::vector<std::pair<std::string, Value>>& m) {
+        if (m.size() <= 16) {
+            for (size_t i = 1; i < m.size(); ++i)
+                for (size_t j = 0; j < i; ++j)
+                    if (m[i].first.size() == m[j].first.size() && m[i].first == m[j].first) return false;
+            return true;
+        }
+        std::vector<std::string_view> keys;
+        keys.reserve(m.size());
+        for (auto& [k, _] : m) keys.push_back(k);
+        std::sort(keys.begin(), keys.end());
+        return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
     }
 
     void text(const Token& t, std::string& out) const {
@@ -450,38 +482,14 @@ private:
     std::vector<Token> tokens_;
     std::vector<double> numbers_;
     size_t next_ = 0;
+    bool twice_ = false;  // a key given twice in one object
 };
-
-// The library keeps the last of two equal keys in the first one's place; such a text is left
-// to it.
-bool unique_keys(const Value& v) {
-    if (v.type == Value::Type::List) {
-        for (const Value& e : v.list)
-            if (!unique_keys(e)) return false;
-        return true;
-    }
-    if (v.type != Value::Type::Map) return true;
-    const auto& m = v.map;
-    for (const auto& [_, e] : m)
-        if (!unique_keys(e)) return false;
-    if (m.size() <= 16) {
-        for (size_t i = 1; i < m.size(); ++i)
-            for (size_t j = 0; j < i; ++j)
-                if (m[i].first == m[j].first) return false;
-        return true;
-    }
-    std::vector<std::string_view> keys;
-    keys.reserve(m.size());
-    for (auto& [k, _] : m) keys.push_back(k);
-    std::sort(keys.begin(), keys.end());
-    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
-}
 
 }  // namespace
 
 bool read_plain(std::string_view text, Value& out) {
     Value v;
-    if (!PlainReader(text).document(v) || !unique_keys(v)) return false;
+    if (!PlainReader(text).document(v)) return false;
     out = std::move(v);
     return true;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/scene/files.h"
 #include "engine/scene/json.h"
@@ -32,6 +33,23 @@ const char* kind(const Value& v) {
 
 std::string join(const std::string& place, const std::string& key) { return place.empty() ? key : place + "." + key; }
 std::string index_place(const std::string& list, size_t i) { return list + "[" + std::to_string(i) + "]"; }
+
+// A step into a value on the way down a walk, so that a place inside it is formed only when
+// one is needed (a refusal, a filled setting).
+struct Step {
+    const Step* up;
+    const std::string* key;  // nullptr: the list element `index`
+    size_t index;
+};
+
+// `place` followed by the steps down to `at`.
+std::string path_of(std::string place, const Step* at) {
+    std::vector<const Step*> down;
+    for (; at; at = at->up) down.push_back(at);
+    for (auto it = down.rbegin(); it != down.rend(); ++it)
+        place = (*it)->key ? join(place, *(*it)->key) : index_place(place, (*it)->index);
+    return place;
+}
 
 Value* member(Value& m, const std::string& key) {
     if (m.type != Value::Type::Map) return nullptr;
@@ -103,7 +121,8 @@ public:
             }
         }
         // Bindings may name objects placed later in the list, so they are checked at the end.
-        std::set<std::string> ids = outside;
+        if (binds.empty()) return out;
+        std::unordered_set<std::string_view> ids(outside.begin(), outside.end());
         for (const Flat& f : out)
             if (const Value* id = f.v.member("id"); id && id->type == Value::Type::String) ids.insert(id->text);
         for (const Bind& b : binds)
@@ -281,9 +300,12 @@ private:
                 o.map.emplace_back("id", Value::of_string(id));
             }
             if (Value* p = member(o, "parent"); p && p->type == Value::Type::String)
-                *p = resolve(p->text, rename, bound, join(f.places.origin, "parent"), true);
-            if (Value* comps = member(o, "components"))
-                map_refs(*comps, rename, bound, join(f.places.origin, "components"));
+                *p = resolve(p->text, rename, bound, [&] { return join(f.places.origin, "parent"); }, true);
+            if (Value* comps = member(o, "components")) {
+                static const std::string kComponents = "components";
+                Step at{nullptr, &kComponents, 0};
+                map_refs(*comps, rename, bound, f.places.origin, &at);
+            }
             if (is_template) f.is_template = true;
         }
 
@@ -319,33 +341,45 @@ private:
             Value* arr = member(doc, list);
             if (!arr || arr->type != Value::Type::List) continue;
             for (size_t i = 0; i < arr->list.size(); ++i) {
-                std::string place = index_place(list, i);
                 Value& o = arr->list[i];
                 if (o.type != Value::Type::Map) continue;
-                bool plain = !o.member("piece");
-                for (auto& [k, v] : o.map) fill(v, k, place, settings, plain ? &filled[place] : nullptr);
+                auto place = [&] { return index_place(list, i); };
+                std::vector<std::pair<std::string, std::string>> set_by;
+                for (auto& [k, v] : o.map) {
+                    Step at{nullptr, &k, 0};
+                    fill(v, &at, place, settings, set_by);
+                }
+                if (!set_by.empty() && !o.member("piece")) filled[place()] = std::move(set_by);
             }
         }
     }
 
-    static void fill(Value& v, const std::string& path, const std::string& object,
+    template <class Place>
+    static void fill(Value& v, const Step* at, const Place& object,
                      const std::map<std::string, std::pair<Value, std::string>>& settings,
-                     std::vector<std::pair<std::string, std::string>>* set_by) {
+                     std::vector<std::pair<std::string, std::string>>& set_by) {
         if (is_setting(v)) {
             const Value& n = v.map[0].second;
-            std::string here = join(object, path);
-            if (n.type != Value::Type::String) throw Refusal{here + ".setting", "expected a setting name"};
+            std::string path = path_of("", at);
+            if (n.type != Value::Type::String) throw Refusal{join(object(), path) + ".setting", "expected a setting name"};
             auto it = settings.find(n.text);
             if (it == settings.end())
-                throw Refusal{here, "no setting \"" + n.text + "\" (a piece declares its settings in \"settings\")"};
+                throw Refusal{join(object(), path), "no setting \"" + n.text + "\" (a piece declares its settings in \"settings\")"};
             v = it->second.first;
-            if (set_by && !it->second.second.empty()) set_by->emplace_back(path, it->second.second);
+            if (!it->second.second.empty()) set_by.emplace_back(path, it->second.second);
             return;
         }
-        if (v.type == Value::Type::List)
-            for (size_t i = 0; i < v.list.size(); ++i) fill(v.list[i], index_place(path, i), object, settings, set_by);
-        else if (v.type == Value::Type::Map)
-            for (auto& [k, e] : v.map) fill(e, join(path, k), object, settings, set_by);
+        if (v.type == Value::Type::List) {
+            for (size_t i = 0; i < v.list.size(); ++i) {
+                Step s{at, nullptr, i};
+                fill(v.list[i], &s, object, settings, set_by);
+            }
+        } else if (v.type == Value::Type::Map) {
+            for (auto& [k, e] : v.map) {
+                Step s{at, &k, 0};
+                fill(e, &s, object, settings, set_by);
+            }
+        }
     }
 
     static void merge_transform(Value& obj, const Value& t, const std::string& place) {
@@ -359,25 +393,33 @@ private:
     }
 
     // Rewrites a piece's id to its instance's scope: its own ids renamed, outside names bound.
+    template <class Place>
     static Value resolve(const std::string& s, const std::unordered_map<std::string, std::string>& rename,
-                         const std::map<std::string, Value>& bound, const std::string& place, bool parent) {
+                         const std::map<std::string, Value>& bound, const Place& place, bool parent) {
         if (auto it = rename.find(s); it != rename.end()) return Value::of_string(it->second);
         if (auto it = bound.find(s); it != bound.end()) return it->second;
-        throw Refusal{place, std::string("no object with id \"") + s + "\" in the piece" +
-                                 (parent ? "" : " (an outside object needs a name in \"outside\")")};
+        throw Refusal{place(), std::string("no object with id \"") + s + "\" in the piece" +
+                                   (parent ? "" : " (an outside object needs a name in \"outside\")")};
     }
 
     static void map_refs(Value& v, const std::unordered_map<std::string, std::string>& rename,
-                         const std::map<std::string, Value>& bound, const std::string& place) {
+                         const std::map<std::string, Value>& bound, const std::string& origin, const Step* at) {
         if (is_ref(v)) {
             Value& r = *member(v, "ref");
-            if (r.type == Value::Type::String) r = resolve(r.text, rename, bound, place, false);
+            if (r.type == Value::Type::String) r = resolve(r.text, rename, bound, [&] { return path_of(origin, at); }, false);
             return;
         }
-        if (v.type == Value::Type::List)
-            for (size_t i = 0; i < v.list.size(); ++i) map_refs(v.list[i], rename, bound, index_place(place, i));
-        else if (v.type == Value::Type::Map)
-            for (auto& [k, e] : v.map) map_refs(e, rename, bound, join(place, k));
+        if (v.type == Value::Type::List) {
+            for (size_t i = 0; i < v.list.size(); ++i) {
+                Step s{at, nullptr, i};
+                map_refs(v.list[i], rename, bound, origin, &s);
+            }
+        } else if (v.type == Value::Type::Map) {
+            for (auto& [k, e] : v.map) {
+                Step s{at, &k, 0};
+                map_refs(e, rename, bound, origin, &s);
+            }
+        }
     }
 
     static void overrides(const Value& ov, const std::string& place, const std::string& name,

@@ -1,11 +1,13 @@
 #include "engine/scene/scene_file.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -63,10 +65,12 @@ bool is_ref(Value& v) {
 // A checked scene: the parsed document and what to build of it. Places in the file are not
 // kept: they are formed from the plan's indices only when something is refused.
 struct SceneFile::Doc {
+    // The keys of a scene object, found in one pass over it.
+    enum Key { kId, kName, kTag, kLayer, kActive, kParent, kTransform, kComponents, kKeys };
     struct Object {
-        Value* json;
         bool is_template;
         size_t index;  // in its list
+        std::array<Value*, kKeys> keys{};
         const std::string* id = nullptr;
         const std::string* name = nullptr;
         const std::string* tag = nullptr;
@@ -162,12 +166,8 @@ public:
     }
 
 private:
-    static bool object_key(std::string_view k) {
-        static const std::string_view keys[] = {"id", "name", "tag", "layer", "active", "parent", "transform", "components"};
-        for (std::string_view key : keys)
-            if (k == key) return true;
-        return false;
-    }
+    static constexpr std::string_view kObjectKeys[Doc::kKeys] = {"id",     "name",   "tag",       "layer",
+                                                                "active", "parent", "transform", "components"};
 
     void collect(const char* list, bool is_template) {
         Value* arr = member(d_.doc, list);
@@ -176,10 +176,14 @@ private:
         for (size_t i = 0; i < arr->list.size(); ++i) {
             Value& o = arr->list[i];
             if (o.type != Value::Type::Map) throw Refusal{index_place(list, i), std::string("expected an object, found ") + kind(o)};
-            for (auto& [k, _] : o.map)
-                if (!object_key(k)) throw Refusal{join(index_place(list, i), k), "unknown key of a scene object"};
-            Doc::Object e{&o, is_template, i};
-            if (Value* id = member(o, "id")) {
+            Doc::Object e{is_template, i};
+            for (auto& [k, v] : o.map) {
+                size_t key = 0;
+                while (key < Doc::kKeys && k != kObjectKeys[key]) ++key;
+                if (key == Doc::kKeys) throw Refusal{join(index_place(list, i), k), "unknown key of a scene object"};
+                e.keys[key] = &v;
+            }
+            if (Value* id = e.keys[Doc::kId]) {
                 if (id->type != Value::Type::String)
                     throw Refusal{join(index_place(list, i), "id"), std::string("expected a string, found ") + kind(*id)};
                 if (!ids_.emplace(id->text, d_.objects.size()).second)
@@ -190,11 +194,11 @@ private:
         }
     }
 
-    const std::string* text(Doc::Object& o, const char* key) {
-        Value* v = member(*o.json, key);
+    const std::string* text(Doc::Object& o, Doc::Key key) {
+        Value* v = o.keys[key];
         if (!v) return nullptr;
         if (v->type != Value::Type::String)
-            throw Refusal{join(d_.place(o), key), std::string("expected a string, found ") + kind(*v)};
+            throw Refusal{join(d_.place(o), kObjectKeys[key]), std::string("expected a string, found ") + kind(*v)};
         return &v->text;
     }
 
@@ -218,17 +222,17 @@ private:
     }
 
     void object_keys(Doc::Object& o) {
-        o.name = text(o, "name");
-        o.tag = text(o, "tag");
-        if (Value* layer = member(*o.json, "layer")) {
+        o.name = text(o, Doc::kName);
+        o.tag = text(o, Doc::kTag);
+        if (Value* layer = o.keys[Doc::kLayer]) {
             if (!whole_in(*layer, 0, 31)) throw Refusal{join(d_.place(o), "layer"), "expected a whole number from 0 to 31"};
             o.layer = static_cast<int>(layer->number);
         }
-        if (Value* active = member(*o.json, "active")) {
+        if (Value* active = o.keys[Doc::kActive]) {
             if (active->type != Value::Type::Bool) throw Refusal{join(d_.place(o), "active"), "expected true or false"};
             o.active = active->boolean ? 1 : 0;
         }
-        Value* t = member(*o.json, "transform");
+        Value* t = o.keys[Doc::kTransform];
         if (!t) return;
         if (t->type != Value::Type::Map)
             throw Refusal{join(d_.place(o), "transform"), std::string("expected an object, found ") + kind(*t)};
@@ -258,7 +262,7 @@ private:
 
     void parent(size_t i) {
         Doc::Object& o = d_.objects[i];
-        Value* p = member(*o.json, "parent");
+        Value* p = o.keys[Doc::kParent];
         if (!p || p->type == Value::Type::Null) return;
         auto place = [&] { return join(d_.place(o), "parent"); };
         if (p->type != Value::Type::String) throw Refusal{place(), std::string("expected an object id, found ") + kind(*p)};
@@ -275,7 +279,7 @@ private:
     void components(size_t i) {
         Doc::Object& o = d_.objects[i];
         o.first_component = d_.parts.size();
-        Value* list = member(*o.json, "components");
+        Value* list = o.keys[Doc::kComponents];
         if (!list) return;
         auto lp = [&] { return join(d_.place(o), "components"); };
         if (list->type != Value::Type::List) throw Refusal{lp(), std::string("expected a list, found ") + kind(*list)};
@@ -286,7 +290,7 @@ private:
             Value* type = member(c, "type");
             if (!type) throw Refusal{cp(), "a component needs a \"type\""};
             if (type->type != Value::Type::String) throw Refusal{join(cp(), "type"), "expected a class name"};
-            const ClassInfo* info = Registry::global().find(type->text);
+            const ClassInfo* info = class_named(type->text);
             if (!info) throw Refusal{join(cp(), "type"), "unknown class \"" + type->text + "\""};
             if (!info->make) throw Refusal{join(cp(), "type"), "class \"" + type->text + "\" cannot be placed by a scene"};
             size_t part = d_.parts.size();
@@ -294,7 +298,7 @@ private:
             ++o.components;
             size_t first_field = d_.fields.size();
             auto add_field = [&](const std::string& k, Value& v, bool under_fields) {
-                const FieldInfo* f = info->field(k);
+                const FieldInfo* f = field_named(info, k);
                 Doc::Field field{f, &v, part, &k, under_fields};
                 if (!f) throw Refusal{d_.place(field), "unknown field of " + type->text};
                 for (size_t j = first_field; j < d_.fields.size(); ++j)
@@ -380,9 +384,20 @@ private:
             stand_in[i] = g;
             for (size_t p = 0; p < o.components; ++p) parts[o.first_component + p] = g->components()[p + 1].get();
         }
+        std::map<std::tuple<const FieldInfo*, GameObject*, int32_t>, std::string> tried;
         for (Doc::Field& f : d_.fields) {
             references(f, *f.value, nullptr);
-            std::string err = d_.fill(f, stand_in, parts);
+            std::string err;
+            if (f.value->type == Value::Type::Object && f.refs == 1) {
+                // What a lone reference meets depends only on the field and on the kind and the
+                // index of what it names: each such case is tried once.
+                auto key = std::make_tuple(f.info, stand_in[d_.refs[f.first_ref].object], f.value->index);
+                auto it = tried.find(key);
+                if (it == tried.end()) it = tried.emplace(key, d_.fill(f, stand_in, parts)).first;
+                err = it->second;
+            } else {
+                err = d_.fill(f, stand_in, parts);
+            }
             if (err.empty()) continue;
             std::string place = d_.place(f);
             // Element errors of lists come back as "[2]: ..."; keep them on the place.
@@ -394,8 +409,32 @@ private:
         }
     }
 
+    // The registry's lookups, kept for the classes and fields this file names again and again.
+    const ClassInfo* class_named(const std::string& name) {
+        auto [it, fresh] = classes_.try_emplace(name, nullptr);
+        if (fresh) it->second = Registry::global().find(name);
+        return it->second;
+    }
+    const FieldInfo* field_named(const ClassInfo* info, const std::string& name) {
+        auto [it, fresh] = fields_.try_emplace({info, name}, nullptr);
+        if (fresh) it->second = info->field(name);
+        return it->second;
+    }
+    struct FieldKey {
+        const ClassInfo* info;
+        std::string_view name;
+        bool operator==(const FieldKey&) const = default;
+    };
+    struct FieldHash {
+        size_t operator()(const FieldKey& k) const {
+            return std::hash<std::string_view>()(k.name) ^ (std::hash<const void*>()(k.info) << 1);
+        }
+    };
+
     Doc& d_;
     std::unordered_map<std::string_view, size_t> ids_;
+    std::unordered_map<std::string_view, const ClassInfo*> classes_;
+    std::unordered_map<FieldKey, const FieldInfo*, FieldHash> fields_;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/scene/input_script.h"
 #include "engine/scene/json.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
@@ -33,11 +34,13 @@ protected:
         fs::create_directories((dir / rel).parent_path());
         std::ofstream(dir / rel) << text;
     }
-    // A headless run with `args`; the dump it ends with (null when there is none).
+    // A headless run with `args` (on a store in memory unless they name one); the dump it ends
+    // with (null when there is none).
     engine::Value play(const std::string& args, int status = 0) {
         const std::string dump = (dir / "dump.json").string();
         fs::remove(dump);
-        game_test::Run r = game_test::run_game("--headless --prefs :memory: " + args + " --dump '" + dump + "'");
+        const std::string store = args.find("--prefs") == std::string::npos ? "--prefs :memory: " : "";
+        game_test::Run r = game_test::run_game("--headless " + store + args + " --dump '" + dump + "'");
         EXPECT_EQ(r.status, status) << r.output;
         output = r.output;
         std::string error;
@@ -125,48 +128,82 @@ std::string level_of_tile(const std::string& content, int campaign, int tile) {
     return "no " + button;
 }
 
+// The balance text the level's exit wrote at the player's arrival (its HU1), "" without one.
+std::string banked_balance(const engine::Value& dump) {
+    for (const char* exit : {"EXIT_LVL", "ntc2_exit"})
+        for (const auto& o : dump.member("objects")->list)
+            for (const auto& c : o.member("components")->list)
+                if (c.member("type")->text == exit) return c.member("fields")->member("HU1")->text;
+    return "";
+}
+
 // content/input/road.json: a new player's first start, campaign 1's first level won with its
-// coins picked up, the map showing the second level open, the armoury, and the second level
-// started with the weapon chosen there, firing it.
+// coins picked up, the armoury, where the banked coins buy the next rifle and it is chosen, the
+// map showing the second level open, and the second level started with that rifle, firing it.
 TEST_F(RoadTest, FromTheFirstStartThroughTheFirstLevelAndTheArmouryIntoTheNext) {
     const std::string content = std::string(GAME_SOURCE_DIR) + "/content";
-    const std::string prefs = (dir / "prefs.sqlite").string();
+    const std::string road = content + "/input/road.json";
     const std::string first = level_of_tile(content, 1, 1), second = level_of_tile(content, 1, 2);
-    engine::Value d = play("--prefs '" + prefs + "' --input '" + content + "/input/road.json'");
-    ASSERT_NE(d.member("scenes"), nullptr) << output;
 
-    // The road the player walks, screen by screen.
+    // What the road buys and fires. While a level is not built yet its tile starts the sandbox,
+    // whose coins cannot pay for a rifle: the road then keeps the first-run AK47.
+    struct Weapon {
+        const char* level;     // the scene the first tile starts
+        const char* owned;     // the ownership key bought, or none
+        int32_t id, spread, magazine, price;
+    };
+    const Weapon weapons[] = {{"sandbox", nullptr, 1, 1, 30, 0}, {"level-1-01", "BG_AKM_2", 7, 7, 30, 12000}};
+    const Weapon* chosen = nullptr;
+    for (const Weapon& w : weapons)
+        if (first == w.level) chosen = &w;
+    ASSERT_NE(chosen, nullptr) << "the first tile starts " << first;
+
+    // The road stopped on the level-complete screen: the exit banked the coins taken.
+    std::string error;
+    auto script = engine::InputScript::read(road, error);
+    ASSERT_TRUE(script) << error;
+    int64_t leave = -1;
+    for (const auto& e : script->events)
+        if (e.kind == engine::InputEvent::Kind::Press && e.name == "CompleteArmouryButton") leave = e.frame;
+    ASSERT_GT(leave, 0);
+    engine::Value d = play("--input '" + road + "' --frames " + std::to_string(leave));
+    ASSERT_NE(d.member("scene"), nullptr) << output;
+    EXPECT_EQ(d.member("scene")->text, first);
+    const engine::Value* coins = game_test::dumped_fields(d, "CoinCounter", "MONEYN");
+    ASSERT_NE(coins, nullptr);
+    EXPECT_GT(coins->member("MNN1")->number, 0);  // a coin was taken
+    const std::string banked = banked_balance(d);
+    ASSERT_FALSE(banked.empty()) << "the exit was not reached";
+    EXPECT_EQ(std::stoi(banked), 2500 + int(coins->member("MNN1")->number));
+    EXPECT_GE(std::stoi(banked), chosen->price) << first << " must bank enough for the rifle the road buys";
+
+    // The whole road, on a store file.
+    const std::string prefs = (dir / "prefs.sqlite").string();
+    d = play("--prefs '" + prefs + "' --input '" + road + "'");
+    ASSERT_NE(d.member("scenes"), nullptr) << output;
     std::vector<std::string> scenes;
     for (const auto& s : d.member("scenes")->list) scenes.push_back(s.member("name")->text);
-    const std::vector<std::string> road = {"boot", "campaigns", "map-1", first, "boot", "campaigns", "map-1", "armoury",
-                                           "boot", "campaigns", "map-1", second};
-    EXPECT_EQ(scenes, road);
-    // Every button the road presses was there and pressable when pressed.
+    EXPECT_EQ(scenes, (std::vector<std::string>{"boot", "campaigns", "map-1", first, "armoury", "boot", "campaigns", "map-1", second}));
+    // Every button the road pressed was there and pressable when pressed: the map's second
+    // tile opened its level's panel.
     for (const auto& l : d.member("log")->list) EXPECT_EQ(l.text.find("runner:"), std::string::npos) << l.text;
-
-    // What the road leaves in the store.
-    struct Weapon {
-        const char* card;     // the loadout card chosen
-        int32_t id, spread, magazine;
-        const char* money;    // the USSR balance after the level's coins are banked and the weapon paid for
-    };
-    const Weapon chosen = {"VSK96", 18, 35, 20, "3175"};
     {
         auto store = engine::PreferenceStore::open(prefs);
         EXPECT_EQ(store->get_string("FRSTGM"), "1");
         EXPECT_EQ(store->get_int("1"), 1);  // the first level's progress key
         EXPECT_FALSE(store->has("2"));
-        EXPECT_EQ(store->get_string("MONEY"), chosen.money);
-        EXPECT_EQ(store->get_int("SETTED_WP_GUN"), chosen.id);
+        EXPECT_EQ(store->get_string("MONEY"), std::to_string(std::stoi(banked) - chosen->price));
+        if (chosen->owned) EXPECT_EQ(store->get_int(chosen->owned), 1);
+        EXPECT_EQ(store->get_int("SETTED_WP_GUN"), chosen->id);
     }
     // The second level's soldier carries the chosen weapon and fires it.
     const engine::Value* weapon = game_test::dumped_fields(d, "Weapon", "WeaponScript");
     ASSERT_NE(weapon, nullptr);
-    EXPECT_EQ(weapon->member("ID")->number, chosen.id);
-    EXPECT_LT(weapon->member("AMMO")->number, chosen.magazine);
+    EXPECT_EQ(weapon->member("ID")->number, chosen->id);
+    EXPECT_LT(weapon->member("AMMO")->number, chosen->magazine);
     const std::vector<int> shots = game_test::player_shot_spreads(d);
     EXPECT_FALSE(shots.empty());
-    for (int spread : shots) EXPECT_EQ(spread, chosen.spread);
+    for (int spread : shots) EXPECT_EQ(spread, chosen->spread);
 }
 
 }  // namespace

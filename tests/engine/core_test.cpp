@@ -1,6 +1,8 @@
 // The engine core's contract: references, copies, creation rules, hook order, destruction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -443,6 +445,79 @@ TEST_F(CoreTest, LookupsFindActiveObjectsAndBaseTypes) {
     EXPECT_FALSE(world.find_with_tag("GG1").valid());
     a.set_active(true);
     EXPECT_EQ(world.find_with_tag("GG1").raw(), &hidden);
+}
+
+// Counts how often its object's active-in-scene flag changed.
+struct ActiveWatch : Behaviour {
+    int told = 0;
+    void on_active_changed() override { ++told; }
+};
+
+TEST_F(CoreTest, ActiveInSceneFollowsFlagsAndParentsAndTellsEachChange) {
+    auto& root = world.create_object("root");
+    auto& mid = world.create_object("mid", &root);
+    auto& leaf = world.create_object("leaf", &mid);
+    auto& hidden = world.create_object("hidden");
+    hidden.set_active(false);
+    auto& watch = leaf.add_component<ActiveWatch>();
+    world.start_scene();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool root, mid, leaf;
+        int told;  // changes of the leaf's flag so far
+    };
+    const Step steps[] = {
+        {"root off", [&] { root.set_active(false); }, false, false, false, 1},
+        {"leaf off while hidden by root", [&] { leaf.set_active(false); }, false, false, false, 1},
+        {"root on: the leaf's own flag holds it", [&] { root.set_active(true); }, true, true, false, 1},
+        {"leaf on", [&] { leaf.set_active(true); }, true, true, true, 2},
+        {"mid under an inactive parent", [&] { mid.set_parent(&hidden); }, true, false, false, 3},
+        {"a cycle is refused", [&] { hidden.set_parent(&leaf); }, true, false, false, 3},
+        {"mid back at the top", [&] { mid.set_parent(nullptr); }, true, true, true, 4},
+        {"the same flag again", [&] { mid.set_active(true); }, true, true, true, 4},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.act();
+        EXPECT_EQ(root.active_in_hierarchy(), st.root);
+        EXPECT_EQ(mid.active_in_hierarchy(), st.mid);
+        EXPECT_EQ(leaf.active_in_hierarchy(), st.leaf);
+        EXPECT_EQ(watch.told, st.told);
+    }
+
+    // A copy takes each object's own flag: a hidden child of a template stays hidden in the
+    // copy, and its behaviour waits for it to be shown.
+    auto& tmpl = world.create_object("tmpl", nullptr, /*is_template=*/true);
+    auto& inner = world.create_object("inner", &tmpl);
+    inner.set_active(false);
+    inner.add_component<Probe>().label = "inner";
+    Ref<GameObject> copy = world.instantiate(tmpl);
+    GameObject& copied_inner = *copy->children().at(0);
+    EXPECT_TRUE(copy->active_in_hierarchy());
+    EXPECT_FALSE(copied_inner.active_in_hierarchy());
+    log.clear();
+    world.frame(0.02f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "inner.create"), 0);
+    copied_inner.set_active(true);
+    world.frame(0.02f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "inner.create"), 1);
+}
+
+TEST_F(CoreTest, ComponentLookupsSeeComponentsAddedLater) {
+    auto& o = world.create_object("o");
+    EXPECT_FALSE(o.get_component<Probe>().is_set());
+    EXPECT_FALSE(o.get_component<Behaviour>().is_set());
+    auto& counter = o.add_component<Counter>();
+    EXPECT_FALSE(o.get_component<Probe>().is_set());
+    auto& probe = o.add_component<Probe>();
+    EXPECT_EQ(o.get_component<Probe>().raw(), &probe);
+    EXPECT_EQ(o.get_component<Behaviour>().raw(), &counter);  // still the first of the base type
+    EXPECT_EQ(probe.get_component<Counter>().raw(), &counter);
+    // A copy answers with its own components.
+    Ref<GameObject> copy = world.instantiate(o);
+    EXPECT_NE(copy->get_component<Probe>().raw(), &probe);
+    EXPECT_EQ(&copy->get_component<Probe>()->game_object(), copy.raw());
 }
 
 TEST_F(CoreTest, CopyPlacedByItsPositionKeepsTheTemplatesTurn) {

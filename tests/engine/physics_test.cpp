@@ -132,6 +132,16 @@ TEST_F(PhysicsTest, FlagsThatHoldABodyStillAndClearingThemRestoresFalling) {
         {"object inactive", [](Rigidbody2D& rb) { rb.game_object().set_active(false); },
          [](Rigidbody2D& rb) { rb.game_object().set_active(true); }},
         {"gravity scale 0", [](Rigidbody2D& rb) { rb.set_gravity_scale(0); }, [](Rigidbody2D& rb) { rb.set_gravity_scale(100); }},
+        {"parent inactive",
+         [](Rigidbody2D& rb) {
+             GameObject& holder = rb.world().create_object("holder");
+             rb.game_object().set_parent(&holder);
+             holder.set_active(false);
+         },
+         [](Rigidbody2D& rb) { rb.game_object().parent()->set_active(true); }},
+        {"not simulated, written by name",
+         [](Rigidbody2D& rb) { engine::write_field(rb, "simulated", engine::Value::of_bool(false)); },
+         [](Rigidbody2D& rb) { engine::write_field(rb, "simulated", engine::Value::of_bool(true)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

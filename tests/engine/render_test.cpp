@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/app/media_register.h"
+#include "engine/core/registry.h"
 #include "engine/render/pictures.h"
 #include "engine/render/render.h"
 
@@ -215,6 +216,73 @@ TEST_F(RenderTest, FrontEndDrawsWhatTheMainCameraSeesInSortingOrder) {
     auto order = engine::sprites_in_draw_order(world, cam);
     std::vector<SpriteRenderer*> expected{&far, &near, &later_same_depth, &front};
     EXPECT_EQ(order, expected);
+}
+
+// Copies the template into the scene during its frame hook when asked.
+struct SpriteSpawner : engine::Behaviour {
+    engine::Ref<GameObject> tmpl;
+    engine::Ref<GameObject> last;
+    bool fire = false;
+    void on_frame() override {
+        if (!fire) return;
+        fire = false;
+        last = world().instantiate(*tmpl);
+    }
+};
+
+TEST_F(RenderTest, DrawnAndSeenFollowObjectsAsTheyEnterHideAndLeave) {
+    engine::Registry::global().add<SpriteSpawner>("SpriteSpawner");
+    GameObject& cam_obj = world.create_object("cam");
+    Camera& cam = cam_obj.add_component<Camera>();
+    const Vec3 s{10, 10, 1};
+    SpriteRenderer& a = sprite("a", {0, 0, 0}, s);
+    SpriteRenderer& b = sprite("b", {20, 0, 0}, s);
+    GameObject& holder = world.create_object("holder");
+    SpriteRenderer& c = sprite("c", {40, 0, 0}, s, "", &holder);
+    GameObject& tmpl = world.create_object("tmpl", nullptr, /*is_template=*/true);
+    tmpl.add_component<SpriteRenderer>();
+    tmpl.transform().set_local_scale(s);
+    auto& spawner = world.create_object("spawner").add_component<SpriteSpawner>();
+    spawner.tmpl = tmpl.ref();
+    world.start_scene();
+    auto drawn = [&] { return engine::sprites_in_draw_order(world, cam); };
+    using List = std::vector<SpriteRenderer*>;
+    EXPECT_EQ(drawn(), (List{&a, &b, &c}));  // the template is never drawn
+
+    // Leaving: gone from the drawing and the pass; the rest keep their creation order.
+    world.destroy(a.game_object());
+    world.frame(0.02f);
+    EXPECT_EQ(drawn(), (List{&b, &c}));
+    SpriteRenderer& d = sprite("d", {60, 0, 0}, s);  // drawn at once, after the others
+    EXPECT_EQ(drawn(), (List{&b, &c, &d}));
+
+    // Hidden through a parent, and shown again.
+    holder.set_active(false);
+    world.frame(0.02f);
+    EXPECT_EQ(drawn(), (List{&b, &d}));
+    EXPECT_FALSE(c.is_visible());
+    holder.set_active(true);
+    world.frame(0.02f);
+    EXPECT_EQ(drawn(), (List{&b, &c, &d}));
+    EXPECT_TRUE(c.is_visible());
+
+    // A copy made in a frame hook is seen by that frame's pass.
+    spawner.fire = true;
+    world.frame(0.02f);
+    ASSERT_TRUE(spawner.last.valid());
+    auto copy = spawner.last->get_component<SpriteRenderer>();
+    EXPECT_TRUE(copy->is_visible());
+    EXPECT_EQ(drawn().size(), 4u);
+
+    // The main camera is the first in creation order that counts, whatever left before it.
+    GameObject& second = world.create_object("second cam");
+    Camera& cam2 = second.add_component<Camera>();
+    GameObject& third = world.create_object("third cam");
+    third.add_component<Camera>();
+    EXPECT_EQ(engine::main_camera(world), &cam);
+    world.destroy(cam_obj);
+    world.frame(0.02f);
+    EXPECT_EQ(engine::main_camera(world), &cam2);
 }
 
 }  // namespace
