@@ -127,9 +127,14 @@ std::string locate_limit(std::string_view text) {
 
 std::optional<nlohmann::ordered_json> parse_document(std::string_view text, std::string& error) {
     struct TooDeep {};
+    struct TooMany {};
     using J = nlohmann::ordered_json;
-    J::parser_callback_t limit = [](int depth, J::parse_event_t, J&) -> bool {
+    size_t values = 0;
+    J::parser_callback_t limit = [&values](int depth, J::parse_event_t event, J&) -> bool {
         if (depth >= kMaxDepth) throw TooDeep{};
+        if (event != J::parse_event_t::key && event != J::parse_event_t::object_end && event != J::parse_event_t::array_end &&
+            ++values > kMaxValues)
+            throw TooMany{};
         return true;
     };
     try {
@@ -139,6 +144,8 @@ std::optional<nlohmann::ordered_json> parse_document(std::string_view text, std:
     } catch (const TooDeep&) {
         error = locate_limit(text);
         if (error.empty()) error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    } catch (const TooMany&) {
+        error = "more than " + std::to_string(kMaxValues) + " values in one file";
     } catch (const J::exception& e) {
         // A number the library cannot hold (1e400) comes without a place.
         error = locate_limit(text);
@@ -190,11 +197,12 @@ public:
 
     bool document(Value& out) {
         p_ = begin_;
-        tokens_.reserve(static_cast<size_t>(end_ - begin_) / 4);
+        // About one token for every 8 bytes of a scene file; a huge text grows the list as it goes.
+        tokens_.reserve(std::min<size_t>(static_cast<size_t>(end_ - begin_) / 8, size_t{1} << 20));
         skip_space();
         if (!scan(0)) return false;
         skip_space();
-        if (p_ != end_) return false;
+        if (p_ != end_ || values_ > kMaxValues) return false;
         next_ = 0;
         build(out);
         return !twice_;
@@ -236,7 +244,7 @@ private:
     // ---- the first pass: is it plain JSON; the notes ----
 
     bool scan(int depth) {
-        if (p_ == end_) return false;
+        if (p_ == end_ || ++values_ > kMaxValues) return false;
         switch (*p_) {
             case '{': return scan_container(depth + 1, '}', kMap);
             case '[': return scan_container(depth + 1, ']', kList);
@@ -482,6 +490,7 @@ private:
     std::vector<Token> tokens_;
     std::vector<double> numbers_;
     size_t next_ = 0;
+    size_t values_ = 0;
     bool twice_ = false;  // a key given twice in one object
 };
 
