@@ -145,7 +145,7 @@ std::optional<nlohmann::ordered_json> parse_document(std::string_view text, std:
         error = locate_limit(text);
         if (error.empty()) error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
     } catch (const TooMany&) {
-        error = "more than " + std::to_string(kMaxValues) + " values in one file";
+        error = too_many_values();
     } catch (const J::exception& e) {
         // A number the library cannot hold (1e400) comes without a place.
         error = locate_limit(text);
@@ -202,7 +202,7 @@ public:
         skip_space();
         if (!scan(0)) return false;
         skip_space();
-        if (p_ != end_ || values_ > kMaxValues) return false;
+        if (p_ != end_) return false;
         next_ = 0;
         build(out);
         return !twice_;
@@ -244,7 +244,11 @@ private:
     // ---- the first pass: is it plain JSON; the notes ----
 
     bool scan(int depth) {
-        if (p_ == end_ || ++values_ > kMaxValues) return false;
+        if (p_ == end_) return false;
+        if (++values_ > kMaxValues) {
+            too_many_ = true;
+            return false;
+        }
         switch (*p_) {
             case '{': return scan_container(depth + 1, '}', kMap);
             case '[': return scan_container(depth + 1, ']', kList);
@@ -492,16 +496,24 @@ private:
     size_t next_ = 0;
     size_t values_ = 0;
     bool twice_ = false;  // a key given twice in one object
+
+public:
+    bool too_many_ = false;  // more than kMaxValues: refused, with no need to ask the library
 };
 
 }  // namespace
 
-bool read_plain(std::string_view text, Value& out) {
+bool read_plain(std::string_view text, Value& out, bool* too_many) {
     Value v;
-    if (!PlainReader(text).document(v)) return false;
+    PlainReader reader(text);
+    bool read = reader.document(v);
+    if (too_many) *too_many = reader.too_many_;
+    if (!read) return false;
     out = std::move(v);
     return true;
 }
+
+std::string too_many_values() { return "more than " + std::to_string(kMaxValues) + " values in one file"; }
 
 nlohmann::ordered_json number_json(double d) {
     if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15) return static_cast<int64_t>(d);
@@ -550,7 +562,12 @@ nlohmann::ordered_json to_json_tree(const Value& v) {
 
 std::optional<Value> parse_json(std::string_view text, std::string& error) {
     Value v;
-    if (detail::read_plain(text, v)) return v;
+    bool too_many = false;
+    if (detail::read_plain(text, v, &too_many)) return v;
+    if (too_many) {
+        error = detail::too_many_values();
+        return std::nullopt;
+    }
     auto j = detail::parse_document(text, error);
     if (!j) return std::nullopt;
     return detail::plain_value(*j);
