@@ -131,7 +131,7 @@ TEST_F(CampaignContentTest, MenuToTheFirstMapToATileToItsLevel) {
         {"frame": 6, "press": "Tile11"}, {"frame": 8, "press": "Level1PlayButton"}]})";
     engine::Value d = play("--prefs :memory: --input '" + (dir / "script.json").string() + "'");
     ASSERT_NE(d.member("scene"), nullptr);
-    EXPECT_EQ(d.member("scene")->text, "sandbox");
+    EXPECT_EQ(d.member("scene")->text, "level-1-01");
     EXPECT_NE(object(d, "Soldier"), nullptr);
     EXPECT_TRUE(d.member("log")->list.empty()) << engine::to_json(*d.member("log"));
 

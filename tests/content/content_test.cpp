@@ -217,7 +217,7 @@ TEST_F(ContentTest, RefusedStartIsAnErrorWithAMessage) {
     const Case cases[] = {
         {"--headless --prefs :memory: --content '" + (dir / "c").string() + "'", 1, "broken.json: objects[0].name: expected a string"},
         {"--headless --prefs :memory: --scene nowhere", 1, "no scene named \"nowhere\""},
-        {"--headless --prefs :memory: --scene 99", 1, "no scene with build index 99"},
+        {"--headless --prefs :memory: --scene 9999", 1, "no scene with build index 9999"},
         {"--headless --prefs '" + (dir / "folder.sqlite").string() + "'", 1, "cannot open the preference store"},
         {"--headless --frames many", 2, "--frames takes a whole number"},
         {"--headless --bogus 1", 2, "unknown option --bogus"},
