@@ -256,12 +256,13 @@ Value thing(const std::string& id, Value where, std::vector<Value> components) {
 }
 
 // A box of earth (on the ground layer, what the soldier's ground check stands on) whose top edge
-// runs from (x0, y0) to (x1, y1), `depth` deep, with a strip of grass along that edge.
-void earth(Scene& s, const std::string& id, double x0, double y0, double x1, double y1, double depth) {
+// runs from (x0, y0) to (x1, y1), `depth` deep, with a strip of grass along that edge. A ramp's
+// earth is drawn behind the stretches' (a larger z), which hide where it reaches into them.
+void earth(Scene& s, const std::string& id, double x0, double y0, double x1, double y1, double depth, double z = 0) {
     const double len = std::hypot(x1 - x0, y1 - y0), a = std::atan2(y1 - y0, x1 - x0);
     const double degrees = a * 180 / M_PI, nx = -std::sin(a), ny = std::cos(a);
     const double mx = (x0 + x1) / 2, my = (y0 + y1) / 2;
-    s.add(thing(id, transform(mx - nx * depth / 2, my - ny * depth / 2, 0, len, depth, degrees),
+    s.add(thing(id, transform(mx - nx * depth / 2, my - ny * depth / 2, z, len, depth, degrees),
                 {sprite("earth"), collider("BoxCollider2D")}));
     s.add(thing(id + "_grass", transform(mx - nx * kGrass / 2, my - ny * kGrass / 2, 0, len, kGrass, degrees), {sprite("grass")}));
 }
@@ -273,7 +274,8 @@ void write_ground(Scene& s, const Layout& l) {
     }
     for (size_t i = 0; i < l.ramps.size(); ++i) {
         const Ramp& r = l.ramps[i];
-        earth(s, "ramp" + std::to_string(i + 1), r.x0, r.y0, r.x1, r.y1, kRampThickness);
+        // Deep enough to reach the lower stretch under its whole length.
+        earth(s, "ramp" + std::to_string(i + 1), r.x0, r.y0, r.x1, r.y1, std::fabs(r.y1 - r.y0) + kRampThickness, 0.05);
     }
     // Rounded ends: a soldier jumping against a square end could stay caught on its corner.
     for (size_t i = 0; i < l.platforms.size(); ++i) {
@@ -375,6 +377,8 @@ struct Level {
     int tile;
     double along;     // 0 on the first tile, 1 on the last
     double hardness;  // 0 to 1
+    // The last level of all: its exit shows the ending over a soldier who stays in the level.
+    bool last_of_all() const { return campaign.number == static_cast<int>(common::keys::kCampaigns.size()) && tile == campaign.map_tiles; }
 };
 
 // Where the level's buttons lead: the map, the armoury, the main menu, and the next level (after
@@ -394,7 +398,8 @@ Members kit_settings(const Level& lv, double exit_x, const engine::BuildList& bu
               {"map", num(index(build, map_scene(c)))},
               {"armoury", num(index(build, "armoury"))},
               {"next", num(index(build, next))}};
-    const bool timed = lv.rules.timed_every > 0 && lv.tile % lv.rules.timed_every == 0;
+    // No clock runs out under the ending.
+    const bool timed = lv.rules.timed_every > 0 && lv.tile % lv.rules.timed_every == 0 && !lv.last_of_all();
     if (timed) {
         // A straight run takes the length over the soldier's running speed (450 units a second).
         m.emplace_back("time", num(std::ceil(exit_x / 450 * lv.rules.time_factor / 5) * 5 + 20));
@@ -421,8 +426,7 @@ Value exit_gate(const std::string& id, const char* piece, int level, double x, d
 
 void write_exit(Scene& s, const Level& lv, const Layout& l, const engine::BuildList& build) {
     const double x = l.exit_x, ground = l.surface(x);
-    const bool last_of_all = lv.campaign.number == static_cast<int>(common::keys::kCampaigns.size()) && lv.tile == lv.campaign.map_tiles;
-    if (last_of_all) {
+    if (lv.last_of_all()) {
         s.add(exit_gate("exit", "exit-final", level_id(lv.campaign, lv.tile), x, ground, kExitBinds,
                         {{"menu", num(index(build, "boot"))}},
                         {{"canvas", str(in_kit("canvas"))}, {"nav", str(in_kit("nav"))}}));
@@ -457,7 +461,9 @@ void write_enemies(Scene& s, const Level& lv, const Layout& l, Dice& dice) {
             for (int w = 0; w < kEnemies[k].weight; ++w) kinds.push_back(k);
     const int n = lv.rules.enemies + static_cast<int>(std::lround(lv.rules.more_enemies * lv.along));
     int e = 0;
-    for (double x : spread(n, kFirstThing + 200, l.exit_x - 300, dice)) {
+    // No enemy near the last exit, whose ending leaves the soldier standing there.
+    const double last = l.exit_x - (lv.last_of_all() ? 1500 : 300);
+    for (double x : spread(n, kFirstThing + 200, last, dice)) {
         // The first enemy of a level is a plain soldier; then every kind the level has.
         const size_t k = e == 0 ? kSoldier : dice.pick(kinds);
         const EnemyRow& row = kEnemies[k];
