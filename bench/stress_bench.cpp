@@ -10,8 +10,9 @@
 // 10,000 to 1,000 objects, the bare Box2D step of the same 1,000 bodies and the ratio of the
 // engine's frame to it (and bare Box2D's own growth from 1,000 to 10,000 bodies).
 //
-// BM_SandboxFrame runs the game's sandbox scene and reports its frame against the same bare
-// Box2D step, measured in turn in the same run.
+// BM_SandboxFrame runs the game's sandbox scene (the same frames after a fresh load in each
+// round) and reports its frame against the same bare Box2D step, measured in turn in the same
+// run.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -241,10 +242,13 @@ double seconds(F&& f) {
 // other work only adds time. Groups run one after another so that a big scene does not push
 // a small one out of the caches between its frames.
 using Work = std::vector<std::function<void()>>;
-std::vector<std::vector<double>> measure(const std::vector<Work>& groups, int rounds, int frames) {
+// `restart`, when given, runs before each round (unmeasured).
+std::vector<std::vector<double>> measure(const std::vector<Work>& groups, int rounds, int frames,
+                                         const std::function<void()>& restart = {}) {
     std::vector<std::vector<double>> best;
     for (const Work& g : groups) best.emplace_back(g.size(), 1e30);
     for (int r = 0; r < rounds; ++r) {
+        if (restart) restart();
         for (size_t gi = 0; gi < groups.size(); ++gi) {
             const Work& g = groups[gi];
             std::vector<double> sum(g.size(), 0);
@@ -299,16 +303,23 @@ void BM_SandboxFrame(benchmark::State& state) {
     registered_once();
     engine::Engine eng{engine::Engine::Options{GAME_CONTENT_DIR, "", 7}};
     std::string error;
-    if (!eng.scenes().load_now("sandbox", &error)) {
+    // Every round plays the same first seconds of a freshly loaded sandbox (after a second of
+    // settling), so the rounds measure the same frames.
+    bool loaded = true;
+    auto restart = [&] {
+        loaded = loaded && eng.scenes().load_now("sandbox", &error);
+        for (int f = 0; loaded && f < 60; ++f) eng.world().frame(kDt);
+    };
+    restart();
+    if (!loaded) {
         state.SkipWithError(("cannot load the sandbox: " + error).c_str());
         return;
     }
     auto bare = std::make_unique<BareScene>(1000);
+    for (int f = 0; f < 60; ++f) bare->frame();
     std::vector<Work> groups = {{[&eng] { eng.world().frame(kDt); }, [p = bare.get()] { p->frame(); }}};
-    for (int f = 0; f < 60; ++f)
-        for (auto& w : groups[0]) w();
     std::vector<std::vector<double>> t;
-    for (auto _ : state) t = measure(groups, 5, 200);
+    for (auto _ : state) t = measure(groups, 5, 200, restart);
     state.counters["sandbox_us"] = t[0][0] * 1e6;
     state.counters["box2d_us_1k"] = t[0][1] * 1e6;
     state.counters["sandbox_vs_box2d_1k"] = t[0][0] / t[0][1];

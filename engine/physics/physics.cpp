@@ -222,13 +222,22 @@ struct PhysicsSystem::Impl {
         b.revision = chain_revision(*b.object);
     }
 
+    // Whether a collider built at scale `was` differs from one built at `now`. Shapes are
+    // symmetric about their centre, so a mirror (a facing flip) changes only an offset one:
+    // rebuilding the rest would drop their contacts and wake what rests on them for nothing.
+    static bool changes_shape(const Shape& s, Vec2 was, Vec2 now) {
+        return std::fabs(was.x) != std::fabs(now.x) || std::fabs(was.y) != std::fabs(now.y) ||
+               s.offset.x * was.x != s.offset.x * now.x || s.offset.y * was.y != s.offset.y * now.y;
+    }
+
     // Game code moved the object (or a parent): bring the body and its shapes along.
     void pull_pose(Body& b) {
         Vec2 seen_pos = b.seen_pos, scale = b.scale, pos = b.pos;
         float seen_angle = b.seen_angle, angle = b.angle;
         read_pose(b);
         if (!(scale == b.scale))
-            for (auto& s : b.shapes) rebuild(*s);
+            for (auto& s : b.shapes)
+                if (changes_shape(*s, scale, b.scale)) rebuild(*s);
         // What the write left as it was keeps the body's own exact value; when nothing moved,
         // the body keeps its sleep too.
         bool moved = !(seen_pos == b.seen_pos), turned = seen_angle != b.seen_angle;

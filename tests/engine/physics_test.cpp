@@ -351,6 +351,42 @@ TEST_F(PhysicsTest, UnchangedPoseWritesLeaveRestingBodiesAsleep) {
     EXPECT_LT(moved->transform().position().y, rest.back().y + 40);
 }
 
+// A facing flip (a mirrored x scale) leaves a centred collider as it was: nothing is rebuilt,
+// so what rests on it stays asleep. An offset collider is mirrored to the other side.
+TEST_F(PhysicsTest, FacingFlipMovesOnlyOffsetColliders) {
+    GameObject& ground = object("ground", {0, 0, 0});
+    box(ground, {4000, 100});
+    GameObject& centred = object("centred", {-500, 76, 0}, {50, 50, 1});
+    box(centred, {1, 1});
+    body(centred, 100);
+    GameObject& on_top = object("on top", {-500, 127, 0}, {50, 50, 1});
+    box(on_top, {1, 1});
+    body(on_top, 100);
+    GameObject& offset = object("offset", {500, 76, 0}, {50, 50, 1});
+    box(offset, {1, 1});
+    box(offset, {0.2f, 0.2f}, true).set_offset({2, 0});  // a trigger 100 units to its right
+    body(offset, 100);
+    w.start_scene();
+    steps(300);
+    ASSERT_EQ(ps.awake_bodies(), 0);
+    auto flip = [](GameObject& o) {
+        Vec3 s = o.transform().local_scale();
+        o.transform().set_local_scale({-s.x, s.y, s.z});
+    };
+    for (int i = 0; i < 3; ++i) {
+        flip(centred);
+        steps(1);
+        EXPECT_EQ(ps.awake_bodies(), 0);
+    }
+    const Vec2 right_side{offset.transform().position().x + 100, offset.transform().position().y};
+    const Vec2 left_side{right_side.x - 200, right_side.y};
+    EXPECT_TRUE(ps.overlap_circle(right_side, 1, ~0u));
+    flip(offset);
+    steps(1);
+    EXPECT_FALSE(ps.overlap_circle(right_side, 1, ~0u));
+    EXPECT_TRUE(ps.overlap_circle(left_side, 1, ~0u));
+}
+
 // Each case moves `mover` by its transform into and out of `target`; the trigger is toggled.
 TEST_F(PhysicsTest, TriggerReportsOneContactPerEntryToBothSides) {
     struct Case {
