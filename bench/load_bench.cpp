@@ -21,15 +21,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "armoury/armoury.h"
-#include "battle/battle.h"
-#include "campaign/campaign.h"
-#include "engine/app/engine.h"
+#include "app/runner.h"
 #include "engine/core/world.h"
 #include "engine/scene/files.h"
 #include "engine/scene/scene_file.h"
-#include "loot/loot.h"
-#include "weapons/weapons.h"
 
 namespace {
 
@@ -159,16 +154,8 @@ double median(std::vector<double> v) {
 }
 
 void BM_SceneLoad(benchmark::State& state) {
-    static bool registered = false;
-    if (!registered) {
-        engine::register_engine_classes();
-        armoury::register_classes();
-        battle::register_classes();
-        campaign::register_classes();
-        loot::register_classes();
-        weapons::register_classes();
-        registered = true;
-    }
+    static const bool registered = (app::register_game_classes(), true);
+    (void)registered;
     const bool pieces = state.range(0) != 0;
     fs::path root = fs::temp_directory_path() / ("load_bench_" + std::to_string(::getpid()));
     fs::create_directories(root / "scenes");

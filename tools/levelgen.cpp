@@ -603,11 +603,16 @@ int main(int argc, char** argv) {
     }
     try {
         const std::filesystem::path dir = argv[1];
-        write(dir / "build.json", build_json(build_list(engine::BuildList::read(dir.string()))));
-        const engine::BuildList build = engine::BuildList::read(dir.string());
+        // Everything is made before anything is written: a build list that lacks a scene the
+        // levels lead to changes no file.
+        engine::BuildList build = engine::BuildList::read(dir.string());
+        build.names = build_list(build);
+        std::vector<std::pair<std::filesystem::path, std::string>> files{{dir / "build.json", build_json(build.names)}};
         for (const auto& c : common::keys::kCampaigns)
             for (int t = 1; t <= c.map_tiles; ++t)
-                write(dir / "scenes" / (level_scene(c.number, t) + ".json"), generate(c, kRules[static_cast<size_t>(c.number - 1)], t, build));
+                files.emplace_back(dir / "scenes" / (level_scene(c.number, t) + ".json"),
+                                   generate(c, kRules[static_cast<size_t>(c.number - 1)], t, build));
+        for (const auto& [file, text] : files) write(file, text);
     } catch (const std::exception& e) {
         std::cerr << "levelgen: " << e.what() << "\n";
         return 1;

@@ -127,9 +127,14 @@ std::string locate_limit(std::string_view text) {
 
 std::optional<nlohmann::ordered_json> parse_document(std::string_view text, std::string& error) {
     struct TooDeep {};
+    struct TooMany {};
     using J = nlohmann::ordered_json;
-    J::parser_callback_t limit = [](int depth, J::parse_event_t, J&) -> bool {
+    size_t values = 0;
+    J::parser_callback_t limit = [&values](int depth, J::parse_event_t event, J&) -> bool {
         if (depth >= kMaxDepth) throw TooDeep{};
+        if (event != J::parse_event_t::key && event != J::parse_event_t::object_end && event != J::parse_event_t::array_end &&
+            ++values > kMaxValues)
+            throw TooMany{};
         return true;
     };
     try {
@@ -139,6 +144,8 @@ std::optional<nlohmann::ordered_json> parse_document(std::string_view text, std:
     } catch (const TooDeep&) {
         error = locate_limit(text);
         if (error.empty()) error = "nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    } catch (const TooMany&) {
+        error = too_many_values();
     } catch (const J::exception& e) {
         // A number the library cannot hold (1e400) comes without a place.
         error = locate_limit(text);
@@ -190,7 +197,8 @@ public:
 
     bool document(Value& out) {
         p_ = begin_;
-        tokens_.reserve(static_cast<size_t>(end_ - begin_) / 4);
+        // About one token for every 8 bytes of a scene file; a huge text grows the list as it goes.
+        tokens_.reserve(std::min<size_t>(static_cast<size_t>(end_ - begin_) / 8, size_t{1} << 20));
         skip_space();
         if (!scan(0)) return false;
         skip_space();
@@ -237,6 +245,10 @@ private:
 
     bool scan(int depth) {
         if (p_ == end_) return false;
+        if (++values_ > kMaxValues) {
+            too_many_ = true;
+            return false;
+        }
         switch (*p_) {
             case '{': return scan_container(depth + 1, '}', kMap);
             case '[': return scan_container(depth + 1, ']', kList);
@@ -482,17 +494,26 @@ private:
     std::vector<Token> tokens_;
     std::vector<double> numbers_;
     size_t next_ = 0;
+    size_t values_ = 0;
     bool twice_ = false;  // a key given twice in one object
+
+public:
+    bool too_many_ = false;  // more than kMaxValues: refused, with no need to ask the library
 };
 
 }  // namespace
 
-bool read_plain(std::string_view text, Value& out) {
+bool read_plain(std::string_view text, Value& out, bool* too_many) {
     Value v;
-    if (!PlainReader(text).document(v)) return false;
+    PlainReader reader(text);
+    bool read = reader.document(v);
+    if (too_many) *too_many = reader.too_many_;
+    if (!read) return false;
     out = std::move(v);
     return true;
 }
+
+std::string too_many_values() { return "more than " + std::to_string(kMaxValues) + " values in one file"; }
 
 nlohmann::ordered_json number_json(double d) {
     if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15) return static_cast<int64_t>(d);
@@ -541,7 +562,12 @@ nlohmann::ordered_json to_json_tree(const Value& v) {
 
 std::optional<Value> parse_json(std::string_view text, std::string& error) {
     Value v;
-    if (detail::read_plain(text, v)) return v;
+    bool too_many = false;
+    if (detail::read_plain(text, v, &too_many)) return v;
+    if (too_many) {
+        error = detail::too_many_values();
+        return std::nullopt;
+    }
     auto j = detail::parse_document(text, error);
     if (!j) return std::nullopt;
     return detail::plain_value(*j);

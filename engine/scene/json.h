@@ -11,7 +11,8 @@
 namespace engine {
 
 // JSON objects become Maps (members in file order), arrays Lists. On a syntax error gives
-// nullopt and sets `error` to "line L, column C: what".
+// nullopt and sets `error` to "line L, column C: what"; a text nested deeper than 64 levels or
+// of more than 4,000,000 values is refused too.
 std::optional<Value> parse_json(std::string_view text, std::string& error);
 
 // Object references are written as {"ref": "<object name>"} (null when unset), with

@@ -8,65 +8,18 @@
 
 #include "engine/scene/files.h"
 #include "engine/scene/json.h"
+#include "engine/scene/places.h"
 
 namespace engine {
 
 namespace {
 
-struct Refusal {
-    std::string place;
-    std::string what;
-};
-
-const char* kind(const Value& v) {
-    switch (v.type) {
-        case Value::Type::Null: return "null";
-        case Value::Type::Bool: return "a boolean";
-        case Value::Type::Number: return "a number";
-        case Value::Type::String: return "a string";
-        case Value::Type::List: return "a list";
-        case Value::Type::Object: return "a reference";
-        case Value::Type::Map: return "an object";
-    }
-    return "a value";
-}
-
-std::string join(const std::string& place, const std::string& key) { return place.empty() ? key : place + "." + key; }
-std::string index_place(const std::string& list, size_t i) { return list + "[" + std::to_string(i) + "]"; }
-
-// A step into a value on the way down a walk, so that a place inside it is formed only when
-// one is needed (a refusal, a filled setting).
-struct Step {
-    const Step* up;
-    const std::string* key;  // nullptr: the list element `index`
-    size_t index;
-};
-
-// `place` followed by the steps down to `at`.
-std::string path_of(std::string place, const Step* at) {
-    std::vector<const Step*> down;
-    for (; at; at = at->up) down.push_back(at);
-    for (auto it = down.rbegin(); it != down.rend(); ++it)
-        place = (*it)->key ? join(place, *(*it)->key) : index_place(place, (*it)->index);
-    return place;
-}
-
-Value* member(Value& m, const std::string& key) {
-    if (m.type != Value::Type::Map) return nullptr;
-    for (auto& [k, v] : m.map)
-        if (k == key) return &v;
-    return nullptr;
-}
+// Refusal, kind, join, index_place, member, is_ref, Step and path_of.
+using namespace detail;
 
 void set_member(Value& m, const std::string& key, Value v) {
     if (Value* old = member(m, key)) *old = std::move(v);
     else m.map.emplace_back(key, std::move(v));
-}
-
-// The shape the loader reads as a reference: {"ref": ...} or {"ref": ..., "index": N}.
-bool is_ref(const Value& v) {
-    if (v.type != Value::Type::Map || !v.member("ref")) return false;
-    return v.map.size() == 1 || (v.map.size() == 2 && v.member("index"));
 }
 
 // One object of an expanded list, with where it came from.

@@ -15,49 +15,17 @@
 #include "engine/core/registry.h"
 #include "engine/scene/files.h"
 #include "engine/scene/json.h"
+#include "engine/scene/places.h"
 
 namespace engine {
 
 namespace {
 
-// The first fault found ends the check; it carries the place in the file.
-struct Refusal {
-    std::string place;
-    std::string what;
-};
-
-const char* kind(const Value& v) {
-    switch (v.type) {
-        case Value::Type::Null: return "null";
-        case Value::Type::Bool: return "a boolean";
-        case Value::Type::Number: return "a number";
-        case Value::Type::String: return "a string";
-        case Value::Type::List: return "a list";
-        case Value::Type::Map: return "an object";
-        default: return "a value";
-    }
-}
-
-std::string index_place(const std::string& list, size_t i) { return list + "[" + std::to_string(i) + "]"; }
-std::string join(const std::string& place, std::string_view key) {
-    return place.empty() ? std::string(key) : place + "." + std::string(key);
-}
+// Refusal, kind, join, index_place, member, is_ref, Step and path_of.
+using namespace detail;
 
 bool whole_in(const Value& v, double lo, double hi) {
     return v.type == Value::Type::Number && v.number == std::trunc(v.number) && v.number >= lo && v.number <= hi;
-}
-
-// The member `key` of a map, or nullptr.
-Value* member(Value& m, std::string_view key) {
-    for (auto& [k, v] : m.map)
-        if (k == key) return &v;
-    return nullptr;
-}
-
-// The shape of a reference: {"ref": ...} or {"ref": ..., "index": N}.
-bool is_ref(Value& v) {
-    if (v.type != Value::Type::Map || !member(v, "ref")) return false;
-    return v.map.size() == 1 || (v.map.size() == 2 && member(v, "index"));
 }
 
 }  // namespace
@@ -128,21 +96,6 @@ struct SceneFile::Doc {
 namespace {
 
 using Doc = SceneFile::Doc;
-
-// A step into a field's value, for naming the place of a fault inside it.
-struct Step {
-    const Step* up;
-    const std::string* key;  // nullptr: the list element `index`
-    size_t index;
-};
-
-std::string step_place(std::string place, const Step* s) {
-    std::vector<const Step*> path;
-    for (; s; s = s->up) path.push_back(s);
-    for (auto it = path.rbegin(); it != path.rend(); ++it)
-        place = (*it)->key ? join(place, *(*it)->key) : index_place(place, (*it)->index);
-    return place;
-}
 
 // Checks a whole document and makes the plan to build it, without building it: field values
 // are tried on stand-ins, one object per distinct list of component classes, in a world of
@@ -345,7 +298,7 @@ private:
     }
 
     void reference(Doc::Field& f, Value& v, const Step* at) {
-        auto place = [&] { return step_place(d_.place(f), at); };
+        auto place = [&] { return path_of(d_.place(f), at); };
         int32_t index = 0;
         if (Value* ix = member(v, "index")) {
             if (!whole_in(*ix, 0, 1000000)) throw Refusal{join(place(), "index"), "expected a whole number from 0"};

@@ -114,6 +114,20 @@ TEST(Levels, ShippedLevelsAndBuildListAreWhatTheGeneratorWrites) {
     fs::remove_all(dir);
 }
 
+// A build list without a scene the levels lead to is named, and nothing is written.
+TEST(Levels, GeneratorRefusesABuildListWithoutTheScenesTheLevelsLeadTo) {
+    const fs::path dir = scratch("refused");
+    fs::create_directories(dir / "scenes");
+    const std::string list = R"({"scenes": ["boot", "campaigns", "map-1", "map-2", "map-3", "map-4", "map-5", "map-6"]})";
+    std::ofstream(dir / "build.json") << list;
+    game_test::Run r = game_test::run_program(LEVELGEN_EXE, "'" + dir.string() + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.output.find("build.json does not list \"armoury\""), std::string::npos) << r.output;
+    EXPECT_EQ(game_test::read_file((dir / "build.json").string()), list);
+    EXPECT_TRUE(fs::is_empty(dir / "scenes"));
+    fs::remove_all(dir);
+}
+
 // Each exit writes the key that opens the next tile of its map, the last one the key the map and
 // the gate into the next campaign read as the campaign won; the kit's buttons lead to this
 // campaign's map, the armoury, the main menu and the next level (after a campaign, the next

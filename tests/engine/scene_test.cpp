@@ -229,6 +229,13 @@ TEST(Json, EveryTextReadsAsTheLibraryReadsIt) {
     Value v;
     for (const std::string& text : {texts[0], texts[1], texts[2], texts[6], wide, nested_61})
         EXPECT_TRUE(engine::detail::read_plain(text, v)) << text;
+    // A text of more values than a scene could hold is refused before it becomes gigabytes.
+    std::string many = "[0";
+    for (size_t i = 1; i < engine::detail::kMaxValues; ++i) many += ",0";
+    many += "]";
+    std::string error;
+    EXPECT_FALSE(engine::parse_json(many, error));
+    EXPECT_EQ(error, "more than 4000000 values in one file");
 }
 
 TEST(SceneFile, ReferencesTemplatesAndTransformsResolve) {
