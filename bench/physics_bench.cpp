@@ -13,11 +13,12 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
+#include "bare_box2d.h"
 
 namespace {
 
 constexpr float kDt = engine::World::kFixedStep;
-constexpr float kM = 1.0f / engine::kWorldUnitsPerMetre;
+using bench::kM;
 constexpr int kPerRow = 100;
 constexpr float kSpacing = 100, kRowHeight = 300, kSize = 60, kTriggerSize = 80, kGravityScale = 100;
 
@@ -88,27 +89,9 @@ struct BareScene {
             world.CreateBody(&def)->CreateFixture(&shape, 0);
         }
         for (const Layout& l : layout(n)) {
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            def.position.Set(l.x * kM, l.y * kM);
-            def.fixedRotation = true;
-            def.gravityScale = kGravityScale;
-            b2Body* b = world.CreateBody(&def);
-            b2PolygonShape shape;
-            shape.SetAsBox(kSize / 2 * kM, kSize / 2 * kM);
-            b2FixtureDef fd;
-            fd.shape = &shape;
-            fd.density = 1;
-            fd.friction = 0.4f;
-            b->CreateFixture(&fd);
-            if (l.trigger) {
-                b2PolygonShape t;
-                t.SetAsBox(kTriggerSize / 2 * kM, kTriggerSize / 2 * kM);
-                b2FixtureDef td;
-                td.shape = &t;
-                td.isSensor = true;
-                b->CreateFixture(&td);
-            }
+            b2Body* b = bench::bare_body(world, b2_dynamicBody, l.x, l.y, kGravityScale);
+            bench::bare_box(b, kSize, kSize);
+            if (l.trigger) bench::bare_box(b, kTriggerSize, kTriggerSize, /*sensor=*/true);
             bodies.push_back(b);
         }
     }

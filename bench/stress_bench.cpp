@@ -34,12 +34,13 @@
 #include "engine/render/render.h"
 #include "engine/scene/scene_manager.h"
 #include "loot/crates.h"
+#include "bare_box2d.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr float kDt = engine::World::kFixedStep;
-constexpr float kM = 1.0f / engine::kWorldUnitsPerMetre;
+using bench::kM;
 constexpr int kPerRow = 100;
 constexpr float kSpacing = 100, kRowHeight = 300, kGroundHalf = 20;
 constexpr float kSoldier = 60, kCrate = 50, kCrateTrigger = 70, kShotRadius = 8;
@@ -160,47 +161,28 @@ struct BareScene {
     std::vector<std::pair<int, b2Body*>> movers;
     int frames = 0;
 
-    b2Body* body(b2BodyType type, float x, float y, float gravity_scale) {
-        b2BodyDef def;
-        def.type = type;
-        def.position.Set(x * kM, y * kM);
-        def.fixedRotation = true;
-        def.gravityScale = gravity_scale;
-        return world.CreateBody(&def);
-    }
-    static void box(b2Body* b, float size, bool sensor) {
-        b2PolygonShape shape;
-        shape.SetAsBox(size / 2 * kM, size / 2 * kM);
-        b2FixtureDef fd;
-        fd.shape = &shape;
-        fd.density = 1;
-        fd.friction = 0.4f;
-        fd.isSensor = sensor;
-        b->CreateFixture(&fd);
-    }
-
     explicit BareScene(int n) {
         for (int r = 0; r < rows(n); ++r) {
             b2PolygonShape shape;
             shape.SetAsBox(ground_width() / 2 * kM, kGroundHalf * kM);
-            body(b2_staticBody, ground_width() / 2, r * kRowHeight, 1)->CreateFixture(&shape, 0);
+            bench::bare_body(world, b2_staticBody, ground_width() / 2, r * kRowHeight, 1)->CreateFixture(&shape, 0);
         }
         for (int i = 0; i < n; ++i) {
             switch (kind_of(i)) {
                 case Kind::Soldier: {
-                    b2Body* b = body(b2_dynamicBody, x_of(i), standing_y(i, kSoldier), kGravityScale);
-                    box(b, kSoldier, false);
+                    b2Body* b = bench::bare_body(world, b2_dynamicBody, x_of(i), standing_y(i, kSoldier), kGravityScale);
+                    bench::bare_box(b, kSoldier, kSoldier);
                     movers.push_back({i, b});
                     break;
                 }
                 case Kind::Crate: {
-                    b2Body* b = body(b2_dynamicBody, x_of(i), standing_y(i, kCrate), kGravityScale);
-                    box(b, kCrate, false);
-                    box(b, kCrateTrigger, true);
+                    b2Body* b = bench::bare_body(world, b2_dynamicBody, x_of(i), standing_y(i, kCrate), kGravityScale);
+                    bench::bare_box(b, kCrate, kCrate);
+                    bench::bare_box(b, kCrateTrigger, kCrateTrigger, /*sensor=*/true);
                     break;
                 }
                 case Kind::Shot: {
-                    b2Body* b = body(b2_dynamicBody, x_of(i), shot_y(i), 0);
+                    b2Body* b = bench::bare_body(world, b2_dynamicBody, x_of(i), shot_y(i), 0);
                     b2CircleShape c;
                     c.m_radius = kShotRadius * kM;
                     b2FixtureDef fd;

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Writes the shop half of the armoury scene (content/scenes/armoury.json): the screen's frame
-and, on each side's shop panel, every shop entry, the balance display and the unlock tree.
+and, on each side's shop panel, every shop entry with its picture, the balance display and the
+unlock tree.
 
 Objects whose id starts with "shop_" are this script's: the frame first, then every other
 object of the scene as it stands (the loadout cards, the side switch and the four panels it
-switches), then the shop's contents of the two shop panels. Run it after changing the layout or
-a price, and commit what it writes; the armoury tests check that each price text shows the
+switches), then the shop's contents of the two shop panels. Run it (scripts/generate does) after
+changing the layout, a price or a picture, and commit what it writes; the content tests check
+that the shipped scene is what it writes, and the armoury tests that each price text shows the
 price its entry charges.
 """
 import json
 import os
+import sys
 
 SCENE = os.path.join(os.path.dirname(__file__), "..", "content", "scenes", "armoury.json")
 UI = 5
@@ -47,7 +50,7 @@ objects = []
 SHOP_PANELS = {"WP": "card_WP_SH", "NT": "card_NT_SH"}
 
 
-def add(oid, name, parent, components, pos=None, active=True):
+def add(oid, name, parent, components, pos=None, active=True, scale=None):
     o = {"id": oid, "name": name}
     if parent:
         o["parent"] = parent
@@ -57,6 +60,8 @@ def add(oid, name, parent, components, pos=None, active=True):
         o["active"] = False
     if pos is not None:
         o["transform"] = {"position": pos}
+        if scale is not None:
+            o["transform"]["scale"] = scale
     o["components"] = components
     objects.append(o)
 
@@ -74,6 +79,10 @@ def ref(oid):
 
 
 CELL_W, PIC_H, BTN_H = 112, 30, 32
+# A weapon drawn under another name than its own (the VSK-94 shares the VSK's drawing).
+DRAWN_AS = {"VSK94": "vsk96"}
+# The armour sprites' scale: their pictures are drawn at twice the cell's pixels.
+ARMOUR_SCALE = 50
 
 
 def cell(panel, oid, item, pos):
@@ -85,7 +94,7 @@ def cell(panel, oid, item, pos):
 
 def buy_button(oid, cls, label, colour=STOCK_SHORT):
     add(oid + "_button", cls + "Button", oid,
-        [rect(CELL_W, BTN_H), {"type": "Image", "color": BUTTON_DEAD},
+        [rect(CELL_W, BTN_H), {"type": "Image", "sprite": "button", "color": BUTTON_DEAD},
          {"type": "Button", "bindings": [{"target": ref(oid), "class": cls, "operation": "Buy"}]}], [0, -12])
     add(oid + "_price", cls + "Price", oid + "_button", [rect(CELL_W, BTN_H), text(label, 18, colour)])
 
@@ -95,7 +104,10 @@ def label(oid, suffix, name, s):
 
 
 def picture(oid, item):
-    add(oid + "_picture", item + "Picture", oid, [rect(CELL_W, PIC_H), {"type": "Image", "color": WHITE}], [0, 20])
+    """A weapon's picture: its HUD drawing stretched to the cell's picture rect."""
+    add(oid + "_picture", item + "Picture", oid,
+        [rect(CELL_W, PIC_H), {"type": "Image", "sprite": "hud_" + DRAWN_AS.get(item, item.lower()), "color": WHITE}],
+        [0, 20])
     return oid + "_picture"
 
 
@@ -127,9 +139,11 @@ def smg(panel, item, cls, price, pos):
 
 def armour(panel, item, cls, money, blueprints, pos):
     oid = cell(panel, "shop_" + cls.lower(), item, pos)
-    # The armour's picture is a sprite, drawn under the screen's texts.
-    add(oid + "_picture", item + "Picture", oid, [{"type": "SpriteRenderer", "color": WHITE, "size": [CELL_W, PIC_H]}],
-        [0, 20])
+    # The armour's picture is a sprite, drawn under the screen's texts: a renderer of a picture's
+    # own size (100 pixels a unit), scaled up to the cell's picture rect.
+    add(oid + "_picture", item + "Picture", oid,
+        [{"type": "SpriteRenderer", "sprite": "armour_" + item.lower(), "color": WHITE,
+          "size": [CELL_W / ARMOUR_SCALE, PIC_H / ARMOUR_SCALE]}], [0, 20], scale=[ARMOUR_SCALE, ARMOUR_SCALE, 1])
     buy_button(oid, cls, str(money))
     add(oid + "_blueprints", cls + "Blueprints", oid, [rect(CELL_W, 20), text("%d BP" % blueprints, 16, STOCK_SHORT)],
         [0, -40])
@@ -182,7 +196,7 @@ def frame_objects():
     add("shop_canvas", "Canvas", "", [rect(1280, 720)])
     add("shop_title", "ArmouryTitle", "shop_canvas", [rect(600, 50), text("ARMOURY", 40, [1, 0.85, 0.2])], [0, 330])
     add("shop_back", "BackToMenuButton", "shop_canvas",
-        [rect(120, 50), {"type": "Image", "color": c(124, 36, 33)},
+        [rect(120, 50), {"type": "Image", "sprite": "button", "color": c(124, 36, 33)},
          {"type": "Button", "bindings": [{"target": ref("shop_nav"), "class": "TOINV", "operation": "LoadScene", "argument": 0}]}],
         [-570, 325])
     add("shop_back_label", "BackToMenuLabel", "shop_back", [rect(120, 50), text("MENU", 24)])
@@ -226,21 +240,32 @@ def without_backdrop(o):
     return o
 
 
-def main():
-    kept = []
-    if os.path.exists(SCENE):
-        with open(SCENE) as f:
+def main(argv):
+    """armoury_shop.py [FROM [TO]]: reads the scene's kept objects from FROM and writes the whole
+    scene to TO (both the shipped scene by default), so a check can write it elsewhere."""
+    if len(argv) > 2:
+        sys.exit("usage: armoury_shop.py [FROM [TO]]")
+    source = argv[0] if argv else SCENE
+    target = argv[1] if len(argv) > 1 else source
+    try:
+        with open(source) as f:
             kept = [without_backdrop(o) for o in json.load(f)["objects"] if not o.get("id", "").startswith("shop_")]
+    except (OSError, ValueError, KeyError, TypeError, AttributeError) as e:
+        sys.exit("%s: cannot read the scene's objects (%s)" % (source, e))
+    ids = {o.get("id") for o in kept}
+    for panel_id in SHOP_PANELS.values():
+        if panel_id not in ids:
+            sys.exit("%s has no %s to hold a shop" % (source, panel_id))
     frame_objects()
     frame = len(objects)
     panel_objects()
     everything = objects[:frame] + kept + objects[frame:]
-    with open(SCENE, "w") as f:
+    with open(target, "w") as f:
         f.write('{\n  "objects": [\n')
         f.write(",\n".join("    " + json.dumps(o, separators=(", ", ": ")) for o in everything))
         f.write("\n  ]\n}\n")
-    print("wrote %d shop objects (%d others kept) to %s" % (len(objects), len(kept), os.path.normpath(SCENE)))
+    print("wrote %d shop objects (%d others kept) to %s" % (len(objects), len(kept), os.path.normpath(target)))
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1:])

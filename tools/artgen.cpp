@@ -2,7 +2,7 @@
 // tables below, one row per picture family member. A gun row is drawn twice: once as the
 // soldier's sprite (gun_NAME, 300 x 80 pixels = 3 x 0.8 world units, muzzle to the right) and
 // once as the HUD's picture (hud_NAME, 240 x 90, the same drawing fitted with a margin). The
-// armour pieces (armour_piece_N, 300 x 300), the crates (100 x 100) and the campaign screens'
+// armour pieces (armour_piece_N, 300 x 300), the armoury's suits (armour_NAME), the crates (100 x 100) and the campaign screens'
 // buttons, panels and map tiles follow the same pattern.
 //
 // The front end multiplies every picture by its sprite's or image's colour, so the drawings are
@@ -334,6 +334,37 @@ void draw_armour(Svg& s, const ArmourRow& a, int piece) {
     if (a.strap) s.rect(x0 - 14, (y0 + y1) / 2 - 12, w + 28, 24, kShade, 4);
     // The far arm's pieces sit in shadow along their back edge.
     if (piece >= 2) s.rect(x1 - 34, y0 + round / 2, 20, h - round / 2 - 16, kDark, 8);
+}
+
+// ---- the armoury's armour entries ----
+
+// A suit as the armoury's shop shows it (armour_NAME, 224 x 60 = a sprite of [2.24, 0.6] scaled
+// to its cell's 112 x 30 picture rect): helmet, vest and the suit's arm guards side by side.
+struct ShopArmourRow {
+    const char* name;
+    int suit;         // the kArmour row whose arm guards it shows
+    int vest_plates;  // plate rows on the vest's front
+    bool visor;
+    bool collar;
+};
+
+constexpr ShopArmourRow kShopArmour[] = {
+    {"tt10", 0, 2, false, false}, {"tt20", 3, 3, false, true}, {"xt3", 4, 4, true, true},
+    {"sa2h", 7, 2, false, true},  {"ga5h", 8, 3, true, false}, {"ga5ekz", 9, 4, true, true},
+};
+
+void draw_shop_armour(Svg& s, const ShopArmourRow& a) {
+    s.path("M 8 46 Q 8 6 36 6 Q 64 6 64 46 Z", kMetal);  // the helmet's dome
+    s.rect(2, 42, 68, 7, kDark, 3);                     // its brim
+    if (a.visor) s.rect(14, 28, 44, 11, kGlass, 4);
+    // The vest: shoulder straps either side of the neck, the front below.
+    s.poly({80, 4, 96, 4, 108, 16, 120, 4, 136, 4, 140, 18, 140, 56, 76, 56, 76, 18}, kMetal);
+    const int top = 20, rows = a.vest_plates, row_h = 34 / rows;
+    for (int i = 0; i < rows; ++i) s.rect(84, top + i * row_h, 48, row_h - 3, kDark, 3);
+    if (a.collar) s.rect(98, 2, 20, 8, kShade, 4);
+    // The suit's shoulder and forearm guards, a fifth of their 300 x 300 size.
+    s.group(140, 0, 1, 5, [&a](Svg& in) { draw_armour(in, kArmour[a.suit], 0); });
+    s.group(176, 0, 1, 5, [&a](Svg& in) { draw_armour(in, kArmour[a.suit], 1); });
 }
 
 // ---- crates ----
@@ -936,6 +967,12 @@ std::vector<Picture> catalogue() {
                                draw_armour(s, a, piece);
                                return s.text();
                            }});
+    for (const ShopArmourRow& a : kShopArmour)
+        out.push_back({std::string("armour_") + a.name, [&a] {
+                           Svg s(224, 60);
+                           draw_shop_armour(s, a);
+                           return s.text();
+                       }});
     for (bool open : {false, true})
         out.push_back({open ? "crate_open" : "crate_closed", [open] {
                            Svg s(100, 100);

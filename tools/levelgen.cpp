@@ -121,6 +121,10 @@ constexpr double kBaseGround = -280;    // the top of the ground where the soldi
 constexpr double kGroundBottom = -700;  // every stretch of ground reaches down to here
 constexpr double kHighest = kBaseGround + 160;
 constexpr double kLowest = kBaseGround - 140;
+constexpr double kSoldierLift = 31;    // the soldier's centre above the ground he stands on
+constexpr double kJumpHeight = 215;    // how far one jump lifts him
+constexpr double kCameraAbove = 250;   // the camera's centre above the soldier
+constexpr double kViewHalfHeight = 360;
 constexpr double kRampRun = 2.2;  // run per unit of rise: about 24 degrees, walked up without a jump
 constexpr double kRampThickness = 60;
 // From the ground to a platform's underside: above the soldier's head at the top of his jump
@@ -542,9 +546,17 @@ void write_scenery(Scene& s, const Layout& l, Dice& dice) {
 // jump off an enemy's head as off the ground (ground layer and enemy layer).
 constexpr int kGroundLayers = 1 << 0 | 1 << 9;
 Value soldier_overrides() {
-    return object({{"transform", transform(0, kBaseGround + 31)},
+    return object({{"transform", transform(0, kBaseGround + kSoldierLift)},
                    {"CapsuleCollider2D", object({{"friction", num(0)}})},
                    {"bl_ControllerExampleRUN", object({{"WoIG", num(kGroundLayers)}})}});
+}
+
+// The sky follows the soldier's x only: tall enough for the camera over the highest ground at the
+// top of a jump and over the lowest ground.
+Value sky_overrides() {
+    const double top = kHighest + kSoldierLift + kJumpHeight + kCameraAbove + kViewHalfHeight + 50;
+    const double bottom = kLowest + kSoldierLift + kCameraAbove - kViewHalfHeight - 50;
+    return object({{"transform", transform(-100, (top + bottom) / 2, 1, 1600, top - bottom)}});
 }
 
 std::string generate(const common::keys::Campaign& c, const CampaignRules& rules, int tile, const engine::BuildList& build) {
@@ -558,7 +570,7 @@ std::string generate(const common::keys::Campaign& c, const CampaignRules& rules
     Members kit{{"id", str(kKit)},
                 {"piece", str(rules.side == Side::Ussr ? "kit-ussr" : "kit-nato")},
                 {"settings", object(kit_settings(lv, layout.exit_x, build))},
-                {"overrides", object({{"soldier", soldier_overrides()}})}};
+                {"overrides", object({{"soldier", soldier_overrides()}, {"sky", sky_overrides()}})}};
     s.add(object(std::move(kit)));
     write_scenery(s, layout, dice);
     write_pickups(s, lv, layout, dice);

@@ -5,8 +5,7 @@
 //   scenegen CONTENTDIR   writes CONTENTDIR/scenes/boot.json, campaigns.json and map-1.json .. map-6.json
 //
 // Build indices come from CONTENTDIR/build.json, which must list every scene named here. A map
-// tile starts its level scene, "level-C-NN" (campaign C, tile NN); a level the build does not
-// list yet starts the sandbox of its campaign's side in its place.
+// tile starts its level scene, "level-C-NN" (campaign C, tile NN).
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -34,18 +33,10 @@ const char* const kArmouryScene = "armoury";
 const char* const kGateClasses[] = {"tr12nt", "tr23nt", "tr34nt", "tr45nt", "tr56nt"};
 
 // Campaigns 2 to 4 are fought on the NATO side, 1, 5 and 6 on the USSR side.
-bool nato_side(int campaign) { return campaign >= 2 && campaign <= 4; }
-const char* side_name(int campaign) { return nato_side(campaign) ? "NATO" : "USSR"; }
-// The stand-in for a level the build does not list yet: the sandbox of the campaign's side.
-const char* sandbox_scene(int campaign) { return nato_side(campaign) ? "sandbox-nato" : "sandbox"; }
+const char* side_name(int campaign) { return campaign >= 2 && campaign <= 4 ? "NATO" : "USSR"; }
 std::string map_scene(int campaign) { return "map-" + std::to_string(campaign); }
 std::string level_scene(int campaign, int tile) {
     return "level-" + std::to_string(campaign) + "-" + (tile < 10 ? "0" : "") + std::to_string(tile);
-}
-// The build index a tile's PLAY loads.
-int level_index(const engine::BuildList& build, int campaign, int tile) {
-    const int level = build.index_of(level_scene(campaign, tile));
-    return level >= 0 ? level : build.index_of(sandbox_scene(campaign));
 }
 
 Value num(double d) { return Value::of_number(d); }
@@ -257,7 +248,7 @@ std::string map(const campaign::CampaignMap& m, const engine::BuildList& build) 
         s.add(pid + "_title", "Level" + k + "Title", pid, {rect(440, 60), text("LEVEL " + k, 40, colour(1, 0.85, 0.2))}, nums({0, 120}));
         s.add(pid + "_text", "Level" + k + "Text", pid, {rect(440, 100), text("Campaign " + c + ", level " + k, 24)}, nums({0, 30}));
         s.add_button(pid + "_play", "Level" + k + "PlayButton", pid, "PLAY", nums({-110, -110}), 180, 70, kButtonFace,
-                     {binding("nav", "TOINV", "LoadScene", level_index(build, m.campaign, t))});
+                     {binding("nav", "TOINV", "LoadScene", build.index_of(level_scene(m.campaign, t)))});
         s.add_button(pid + "_close", "Level" + k + "CloseButton", pid, "CLOSE", nums({110, -110}), 180, 70, kButtonFace,
                      {binding(pid + "_close", "CLOSEINF", "CLOSEINFO")}, {component("CLOSEINF", {{"INFO1", id_ref(pid)}})});
     }
@@ -290,8 +281,7 @@ int main(int argc, char** argv) {
         std::vector<std::string> needed{kBootScene, kMenuScene, kArmouryScene};
         for (const auto& m : campaign::kCampaignMaps) {
             needed.push_back(map_scene(m.campaign));
-            for (int t = 1; t <= m.tiles(); ++t)
-                if (build.index_of(level_scene(m.campaign, t)) < 0) needed.push_back(sandbox_scene(m.campaign));
+            for (int t = 1; t <= m.tiles(); ++t) needed.push_back(level_scene(m.campaign, t));
         }
         for (const std::string& n : needed)
             if (build.index_of(n) < 0) throw std::runtime_error("build.json does not list \"" + n + "\"");

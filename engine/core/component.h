@@ -68,7 +68,7 @@ private:
     friend class GameObject;
     friend class World;
     GameObject* owner_ = nullptr;
-    LifeTokenPtr token_ = std::make_shared<LifeToken>();
+    LifeTokenPtr token_ = LifeTokenPtr::make();
     bool enabled_ = true;
     // Set once for game code, so the scheduler and contact delivery tell behaviours apart
     // without a type test.

@@ -109,7 +109,7 @@ void GameObject::set_parent(GameObject* parent) {
 
 Component& GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
-    c->token_ = std::make_shared<LifeToken>();
+    c->token_ = LifeTokenPtr::make();
     Component& ref = *c;
     components_.push_back(std::move(c));
     lookups_.clear();

@@ -147,7 +147,7 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
     Transform* transform_ = nullptr;
     mutable std::vector<Lookup> lookups_;
-    LifeTokenPtr token_ = std::make_shared<LifeToken>();
+    LifeTokenPtr token_ = LifeTokenPtr::make();
 };
 
 template <class T>

@@ -2,7 +2,9 @@
 // Unset, destroyed and missing all read as missing; using a missing one throws MissingReference.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <utility>
 #include <string>
 #include <type_traits>
 
@@ -14,8 +16,40 @@ namespace engine {
 // Shared by an object or component and every Ref to it; cleared when it leaves the scene.
 struct LifeToken {
     bool alive = true;
+    size_t holders = 0;
 };
-using LifeTokenPtr = std::shared_ptr<LifeToken>;
+
+// A counted handle on a LifeToken. The game runs on one thread, and every component lookup
+// hands out a Ref, so the count is a plain integer rather than an atomic one.
+class LifeTokenPtr {
+public:
+    LifeTokenPtr() = default;
+    static LifeTokenPtr make() { return LifeTokenPtr(new LifeToken); }
+    LifeTokenPtr(const LifeTokenPtr& other) noexcept : p_(other.p_) {
+        if (p_) ++p_->holders;
+    }
+    LifeTokenPtr(LifeTokenPtr&& other) noexcept : p_(other.p_) { other.p_ = nullptr; }
+    LifeTokenPtr& operator=(LifeTokenPtr other) noexcept {
+        std::swap(p_, other.p_);
+        return *this;
+    }
+    ~LifeTokenPtr() { release(); }
+
+    LifeToken* operator->() const noexcept { return p_; }
+    LifeToken& operator*() const noexcept { return *p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    void reset() noexcept {
+        release();
+        p_ = nullptr;
+    }
+
+private:
+    explicit LifeTokenPtr(LifeToken* p) noexcept : p_(p) { ++p_->holders; }
+    void release() noexcept {
+        if (p_ && --p_->holders == 0) delete p_;
+    }
+    LifeToken* p_ = nullptr;
+};
 
 template <class T>
 class Ref {

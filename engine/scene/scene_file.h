@@ -31,7 +31,9 @@ public:
     const std::string& name() const;
     const std::string& file_name() const;
     // Adds the scene's objects and templates to `world`. It neither clears the world nor runs
-    // any creation: that is the caller's (World::start_scene).
+    // any creation: that is the caller's (World::start_scene). Reading the file checked every
+    // value already, so the build cannot refuse; a file may be built into several worlds, one
+    // after the other (each build points the file's references at its own objects).
     void build(World& world) const;
 
     struct Doc;

@@ -102,6 +102,12 @@ TEST_F(CampaignContentTest, ShippedMenuAndMapsAreWhatTheGeneratorWrites) {
     std::ofstream(dir / "build.json") << R"({"scenes": ["boot", "campaigns"]})";
     EXPECT_EQ(run(SCENEGEN_EXE, "'" + dir.string() + "'", &out), 1);
     EXPECT_NE(out.find("build.json does not list \"armoury\""), std::string::npos) << out;
+    // So is one that lacks a level a map tile would start.
+    std::string build = read_file(content / "build.json");
+    build.replace(build.find("\"level-3-07\", "), 14, "");
+    std::ofstream(dir / "build.json", std::ios::trunc) << build;
+    EXPECT_EQ(run(SCENEGEN_EXE, "'" + dir.string() + "'", &out), 1);
+    EXPECT_NE(out.find("build.json does not list \"level-3-07\""), std::string::npos) << out;
 }
 
 TEST_F(CampaignContentTest, MusicIsWhatTheSoundGeneratorWritesWithRealLengths) {

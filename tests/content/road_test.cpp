@@ -54,6 +54,11 @@ protected:
             for (const auto& e : s->list) out.emplace_back(e.member("name")->text, int(e.member("display_frame")->number));
         return out;
     }
+    static std::vector<std::string> scene_names(const engine::Value& d) {
+        std::vector<std::string> out;
+        for (const auto& s : starts(d)) out.push_back(s.first);
+        return out;
+    }
     static bool logged(const engine::Value& d, const std::string& line) {
         for (const auto& l : d.member("log")->list)
             if (l.text.find(line) != std::string::npos) return true;
@@ -145,18 +150,14 @@ TEST_F(RoadTest, FromTheFirstStartThroughTheFirstLevelAndTheArmouryIntoTheNext) 
     const std::string road = content + "/input/road.json";
     const std::string first = level_of_tile(content, 1, 1), second = level_of_tile(content, 1, 2);
 
-    // What the road buys and fires. While a level is not built yet its tile starts the sandbox,
-    // whose coins cannot pay for a rifle: the road then keeps the first-run AK47.
+    EXPECT_EQ(first, "level-1-01");
+    EXPECT_EQ(second, "level-1-02");
+    // What the road buys and fires: the AKM, the rifle above the first-run AK47.
     struct Weapon {
-        const char* level;     // the scene the first tile starts
-        const char* owned;     // the ownership key bought, or none
+        const char* owned;  // its ownership key
         int32_t id, spread, magazine, price;
     };
-    const Weapon weapons[] = {{"sandbox", nullptr, 1, 1, 30, 0}, {"level-1-01", "BG_AKM_2", 7, 7, 30, 12000}};
-    const Weapon* chosen = nullptr;
-    for (const Weapon& w : weapons)
-        if (first == w.level) chosen = &w;
-    ASSERT_NE(chosen, nullptr) << "the first tile starts " << first;
+    const Weapon chosen = {"BG_AKM_2", 7, 7, 30, 12000};
 
     // The road stopped on the level-complete screen: the exit banked the coins taken.
     std::string error;
@@ -175,15 +176,13 @@ TEST_F(RoadTest, FromTheFirstStartThroughTheFirstLevelAndTheArmouryIntoTheNext) 
     const std::string banked = banked_balance(d);
     ASSERT_FALSE(banked.empty()) << "the exit was not reached";
     EXPECT_EQ(std::stoi(banked), 2500 + int(coins->member("MNN1")->number));
-    EXPECT_GE(std::stoi(banked), chosen->price) << first << " must bank enough for the rifle the road buys";
+    EXPECT_GE(std::stoi(banked), chosen.price) << first << " must bank enough for the rifle the road buys";
 
     // The whole road, on a store file.
     const std::string prefs = (dir / "prefs.sqlite").string();
     d = play("--prefs '" + prefs + "' --input '" + road + "'");
     ASSERT_NE(d.member("scenes"), nullptr) << output;
-    std::vector<std::string> scenes;
-    for (const auto& s : d.member("scenes")->list) scenes.push_back(s.member("name")->text);
-    EXPECT_EQ(scenes, (std::vector<std::string>{"boot", "campaigns", "map-1", first, "armoury", "boot", "campaigns", "map-1", second}));
+    EXPECT_EQ(scene_names(d), (std::vector<std::string>{"boot", "campaigns", "map-1", first, "armoury", "boot", "campaigns", "map-1", second}));
     // Every button the road pressed was there and pressable when pressed: the map's second
     // tile opened its level's panel.
     for (const auto& l : d.member("log")->list) EXPECT_EQ(l.text.find("runner:"), std::string::npos) << l.text;
@@ -192,18 +191,88 @@ TEST_F(RoadTest, FromTheFirstStartThroughTheFirstLevelAndTheArmouryIntoTheNext) 
         EXPECT_EQ(store->get_string("FRSTGM"), "1");
         EXPECT_EQ(store->get_int("1"), 1);  // the first level's progress key
         EXPECT_FALSE(store->has("2"));
-        EXPECT_EQ(store->get_string("MONEY"), std::to_string(std::stoi(banked) - chosen->price));
-        if (chosen->owned) EXPECT_EQ(store->get_int(chosen->owned), 1);
-        EXPECT_EQ(store->get_int("SETTED_WP_GUN"), chosen->id);
+        EXPECT_EQ(store->get_string("MONEY"), std::to_string(std::stoi(banked) - chosen.price));
+        EXPECT_EQ(store->get_int(chosen.owned), 1);
+        EXPECT_EQ(store->get_int("SETTED_WP_GUN"), chosen.id);
     }
     // The second level's soldier carries the chosen weapon and fires it.
     const engine::Value* weapon = game_test::dumped_fields(d, "Weapon", "WeaponScript");
     ASSERT_NE(weapon, nullptr);
-    EXPECT_EQ(weapon->member("ID")->number, chosen->id);
-    EXPECT_LT(weapon->member("AMMO")->number, chosen->magazine);
+    EXPECT_EQ(weapon->member("ID")->number, chosen.id);
+    EXPECT_LT(weapon->member("AMMO")->number, chosen.magazine);
     const std::vector<int> shots = game_test::player_shot_spreads(d);
     EXPECT_FALSE(shots.empty());
-    for (int spread : shots) EXPECT_EQ(spread, chosen->spread);
+    for (int spread : shots) EXPECT_EQ(spread, chosen.spread);
+}
+
+// The last level of the last campaign ends the war: arriving at its exit shows the ending, and
+// a few seconds later its MENU leads back to the first screen. Played on a copy of the content
+// whose last level starts the soldier, unhurt by enemy shots, a short run before that exit.
+TEST_F(RoadTest, TheLastLevelEndsTheWarAndLeadsBackToTheMenu) {
+    const fs::path content = fs::path(GAME_SOURCE_DIR) / "content";
+    const std::string last = "level-6-20";
+    fs::create_directories(dir / "c" / "scenes");
+    for (const char* shared : {"pieces", "pictures", "sounds", "settings.json", "build.json"})
+        fs::create_symlink(content / shared, dir / "c" / shared);
+    for (const auto& e : fs::directory_iterator(content / "scenes"))
+        if (e.path().stem() != last) fs::create_symlink(e.path(), dir / "c" / "scenes" / e.path().filename());
+    std::string error;
+    auto scene = engine::parse_json(game_test::read_file((content / "scenes" / (last + ".json")).string()), error);
+    ASSERT_TRUE(scene) << error;
+    engine::Value* kit = nullptr;
+    const engine::Value* exit = nullptr;
+    for (engine::Value& o : scene->map.front().second.list) {
+        const engine::Value* id = o.member("id");
+        if (id && id->text == "kit") kit = &o;
+        if (id && id->text == "exit") exit = &o;
+    }
+    ASSERT_TRUE(kit && exit && exit->member("piece")->text == "exit-final");
+    const std::vector<engine::Value>& at = exit->member("transform")->member("position")->list;
+    engine::Value* soldier = nullptr;
+    for (auto& [key, overrides] : kit->map)
+        if (key == "overrides")
+            for (auto& [inner, o] : overrides.map)
+                if (inner == "soldier") soldier = &o;
+    ASSERT_NE(soldier, nullptr);
+    for (auto& [key, v] : soldier->map)
+        if (key == "transform")
+            v = engine::Value::of_map({{"position", engine::Value::of_list({engine::Value::of_number(at[0].number - 300),
+                                                                           engine::Value::of_number(at[1].number + 80),
+                                                                           engine::Value::of_number(0)})}});
+    soldier->map.emplace_back("PlayerHealth", engine::Value::of_map({{"isEnemy", engine::Value::of_bool(false)}}));
+    std::ofstream(dir / "c" / "scenes" / (last + ".json")) << engine::to_json(*scene, -1);
+
+    // A store as the first run leaves it, and the ending's road. The ending shows once in a
+    // store's life, so each run below starts from a copy of that store.
+    const std::string content_arg = "--content '" + (dir / "c").string() + "'";
+    play(content_arg + " --prefs '" + (dir / "first.sqlite").string() + "' --scene boot --frames 2");
+    auto fresh_store = [&](const std::string& name) {
+        fs::copy_file(dir / "first.sqlite", dir / name, fs::copy_options::overwrite_existing);
+        return content_arg + " --prefs '" + (dir / name).string() + "'";
+    };
+    write("end.json", R"({"scene": ")" + last + R"(", "frames": 20, "events": [{"frame": 0, "stick": "MoveStick", "h": 5, "v": 0},
+        {"frame": 1, "until": "EndingMenuButton", "wait": 900}, {"frame": 2, "press": "EndingMenuButton"}]})");
+    const std::string script = " --input '" + (dir / "end.json").string() + "'";
+    // Stopped once the ending's MENU is up: the ending is shown and the soldier is still there.
+    engine::Value d = play(fresh_store("stopped.sqlite") + script + " --frames 2");
+    ASSERT_NE(d.member("objects"), nullptr) << output;
+    auto shown = [&](const std::string& name) {
+        for (const auto& x : d.member("objects")->list)
+            if (x.member("name")->text == name) return x.member("active_in_scene")->boolean;
+        ADD_FAILURE() << "no " << name;
+        return false;
+    };
+    for (const char* name : {"EndingPanel", "EndingTitle", "EndingMenuButton", "Soldier"}) EXPECT_TRUE(shown(name)) << name;
+    EXPECT_FALSE(shown("CompletePanel"));  // the ending, not the level complete
+    // And on: the ending's MENU leads to the first screen.
+    d = play(fresh_store("prefs.sqlite") + script);
+    ASSERT_NE(d.member("scenes"), nullptr) << output;
+    EXPECT_EQ(scene_names(d), (std::vector<std::string>{last, "boot"}));
+    for (const auto& l : d.member("log")->list) EXPECT_EQ(l.text.find("runner:"), std::string::npos) << l.text;
+    auto store = engine::PreferenceStore::open((dir / "prefs.sqlite").string());
+    EXPECT_EQ(store->get_int("2uc20"), 1);
+    EXPECT_EQ(store->get_int("end5"), 1);
+    EXPECT_EQ(store->get_string("MONEY"), "2500");  // the ending banks nothing
 }
 
 }  // namespace
