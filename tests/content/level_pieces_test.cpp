@@ -45,15 +45,17 @@ protected:
 
     // A level of a ground, the kit with `settings` and, when `exit` names one, that exit piece a
     // few steps to the right of the soldier.
-    void level(const std::string& kit, const std::string& settings, const std::string& exit = "", int level_id = 0) {
+    // `ground` is the y of the ground's centre and `kit_extra` further members of the kit's instance.
+    void level(const std::string& kit, const std::string& settings, const std::string& exit = "", int level_id = 0,
+               int ground = -300, const std::string& kit_extra = "") {
         std::string binds = R"("soldier": "kit/soldier", "coins": "kit/coins", "nato_coins": "kit/nato_coins",
             "done_panel": "kit/done_panel", "done_title": "kit/done_title", "done_map": "kit/done_map",
             "done_retry": "kit/done_retry", "done_next": "kit/done_next")";
         if (exit == "exit-final") binds += R"(, "canvas": "kit/canvas", "nav": "kit/nav")";
         std::string scene = R"({"objects": [
-            {"name": "Ground", "transform": {"position": [0, -300, 0], "scale": [4000, 40, 1]},
+            {"name": "Ground", "transform": {"position": [0, )" + std::to_string(ground) + R"(, 0], "scale": [4000, 40, 1]},
              "components": [{"type": "BoxCollider2D"}]},
-            {"id": "kit", "piece": ")" + kit + R"(", "settings": )" + settings + "}";
+            {"id": "kit", "piece": ")" + kit + R"(", "settings": )" + settings + kit_extra + "}";
         if (!exit.empty())
             scene += R"(, {"id": "exit", "piece": ")" + exit + R"(", "transform": {"position": [400, -230, 0]},
                 "settings": {"level": )" + std::to_string(level_id) + (exit == "exit-final" ? R"(, "delay": 1)" : "") +
@@ -180,6 +182,31 @@ TEST_F(LevelPieces, TheTimeLimitAndTheDeathScreensButtonsAreSettingsOfTheKit) {
     EXPECT_FALSE(shown(d, "TimeLimit"));
     EXPECT_FALSE(shown(d, "TimeLeft"));
     EXPECT_FALSE(shown(d, "DeathPanel"));
+}
+
+TEST_F(LevelPieces, TheShadowStaysAtTheSoldiersFeetWhereverHeStartsAndRuns) {
+    struct Case {
+        const char* kit;
+        int ground;       // the ground's centre; its top is 20 higher
+        const char* start;  // the soldier's start, 31 above the ground's top
+    };
+    for (const Case& c : std::vector<Case>{{"kit-ussr", -300, ""},
+                                           {"kit-nato", 100, "[-200, 151, 0]"},
+                                           {"kit-ussr", -900, "[300, -849, 0]"}}) {
+        SCOPED_TRACE(std::string(c.kit) + " ground " + std::to_string(c.ground));
+        const std::string start =
+            *c.start ? std::string(R"(, "overrides": {"soldier": {"transform": {"position": )") + c.start + "}}}" : "";
+        level(c.kit, R"({"timed": false})", "", 0, c.ground, start);
+        engine::Value d = play(90, kWalkRight);
+        const engine::Value* soldier = object(d, "Soldier");
+        const engine::Value* shadow = object(d, "Shadow");
+        ASSERT_TRUE(soldier && shadow);
+        const auto& feet = soldier->member("position")->list;
+        const auto& mark = shadow->member("position")->list;
+        EXPECT_NEAR(feet[1].number, c.ground + 51, 2);  // standing on the ground
+        EXPECT_FLOAT_EQ(mark[0].number, feet[0].number);
+        EXPECT_NEAR(mark[1].number, feet[1].number - 32, 0.01);
+    }
 }
 
 }  // namespace
