@@ -205,11 +205,14 @@ struct PhysicsSystem::Impl {
         b.dead = true;
     }
 
-    void read_seen(Body& b) {
-        const Transform& t = b.object->transform();
-        Vec3 p = t.position();
+    static void read_seen_position(Body& b) {
+        Vec3 p = b.object->transform().position();
         b.seen_pos = {clamp_abs(p.x, kMaxCoordinate), clamp_abs(p.y, kMaxCoordinate)};
-        b.seen_angle = finite_or(z_angle(t), 0.0f);
+    }
+
+    static void read_seen(Body& b) {
+        read_seen_position(b);
+        b.seen_angle = finite_or(z_angle(b.object->transform()), 0.0f);
     }
 
     void read_pose(Body& b) {
@@ -503,6 +506,10 @@ struct PhysicsSystem::Impl {
             bool turned = !b.fixed_rotation && angle != b.angle;
             if (!moved && !turned) continue;
             Transform& t = b.object->transform();
+            // Nothing in the object's chain changed since its pose was last read, and only its
+            // position is written now: the angle read then still holds (reading it back costs
+            // inverse trigonometry, for every moving body every step).
+            const bool angle_holds = !turned && chain_revision(*b.object) == b.revision;
             if (moved) {
                 t.set_position({pos.x, pos.y, t.position().z});
                 b.pos = pos;
@@ -513,7 +520,8 @@ struct PhysicsSystem::Impl {
                 t.set_euler_deg(e);
                 b.angle = angle;
             }
-            read_seen(b);
+            if (angle_holds) read_seen_position(b);
+            else read_seen(b);
             b.revision = chain_revision(*b.object);
         }
     }
