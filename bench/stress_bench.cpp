@@ -8,7 +8,8 @@
 // turn with a bare Box2D world holding the same bodies as the 1,000-object scene, so the
 // machine's load falls on all of them alike. Counters: the frame at each size, the ratio of
 // 10,000 to 1,000 objects, the bare Box2D step of the same 1,000 bodies and the ratio of the
-// engine's frame to it (and bare Box2D's own growth from 1,000 to 10,000 bodies).
+// engine's frame to it (and bare Box2D's own growth from 1,000 to 10,000 bodies, with the share of
+// its step spent in its time-of-impact pass at both sizes).
 //
 // BM_SandboxFrame runs the game's sandbox scene (the same frames after a fresh load in each
 // round) and reports its frame against the same bare Box2D step, measured in turn in the same
@@ -160,6 +161,8 @@ struct BareScene {
     b2World world{b2Vec2(0, -9.81f * kM)};
     std::vector<std::pair<int, b2Body*>> movers;
     int frames = 0;
+    // Box2D's own timing of its steps (ms), summed: all of the step and its time-of-impact pass.
+    double step_ms = 0, toi_ms = 0;
 
     explicit BareScene(int n) {
         for (int r = 0; r < rows(n); ++r) {
@@ -208,7 +211,10 @@ struct BareScene {
         }
         ++frames;
         world.Step(kDt, 8, 3);
+        step_ms += world.GetProfile().step;
+        toi_ms += world.GetProfile().solveTOI;
     }
+    double toi_share() const { return step_ms > 0 ? toi_ms / step_ms : 0; }
 };
 
 template <class F>
@@ -278,6 +284,11 @@ void BM_StressFrame(benchmark::State& state) {
     state.counters["engine_vs_box2d_1k"] = one / bare_one;
     // Box2D's own growth over the same sizes, for reading the engine's.
     state.counters["box2d_ratio_10k_1k"] = t[3][0] / bare_one;
+    // The share of Box2D's step spent in its time-of-impact pass, which walks every contact
+    // once more for each impact it resolves: impacts grow with the bodies, so this share grows
+    // with the scene and is what makes bare Box2D grow faster than its bodies.
+    state.counters["box2d_toi_share_1k"] = bare->toi_share();
+    state.counters["box2d_toi_share_10k"] = bare_big->toi_share();
 }
 BENCHMARK(BM_StressFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
