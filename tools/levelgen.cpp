@@ -31,6 +31,7 @@
 #include "engine/core/value.h"
 #include "engine/scene/json.h"
 #include "engine/scene/scene_manager.h"
+#include "tools/scene_text.h"
 
 namespace {
 
@@ -238,12 +239,7 @@ Layout lay_out(double length, double hardness, Dice& dice) {
 class Scene {
 public:
     void add(Value o) { objects_.push_back(std::move(o)); }
-    std::string json() const {
-        std::string out = "{\n  \"objects\": [\n";
-        for (size_t i = 0; i < objects_.size(); ++i)
-            out += "    " + engine::to_json(objects_[i], -1) + (i + 1 < objects_.size() ? ",\n" : "\n");
-        return out + "  ]\n}\n";
-    }
+    std::string json() const { return tools::scene_text(objects_); }
 
 private:
     std::vector<Value> objects_;

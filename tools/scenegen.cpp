@@ -20,6 +20,7 @@
 #include "engine/core/value.h"
 #include "engine/scene/json.h"
 #include "engine/scene/scene_manager.h"
+#include "tools/scene_text.h"
 
 namespace {
 
@@ -102,12 +103,7 @@ public:
         add(id, name, parent, std::move(comps), std::move(position));
         add(id + "_label", name + "Label", id, {rect(w, h), text(label, h >= 70 ? 30 : 22)});
     }
-    std::string json() const {
-        std::string out = "{\n  \"objects\": [\n";
-        for (size_t i = 0; i < objects_.size(); ++i)
-            out += "    " + engine::to_json(objects_[i], -1) + (i + 1 < objects_.size() ? ",\n" : "\n");
-        return out + "  ]\n}\n";
-    }
+    std::string json() const { return tools::scene_text(objects_); }
 
 private:
     std::vector<Value> objects_;

@@ -19,6 +19,7 @@
 #include "engine/scene/json.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -46,10 +47,7 @@ public:
 
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("armoury_scene_" + std::to_string(::getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = game_test::scratch_dir("armoury_scene");
     }
     void TearDown() override { fs::remove_all(dir); }
 

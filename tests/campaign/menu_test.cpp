@@ -12,6 +12,7 @@
 #include "campaign_fixture.h"
 #include "campaign/menu.h"
 #include "engine/scene/scene_manager.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -93,8 +94,7 @@ TEST_F(MenuTest, AnEmptyFieldEndsThePassThere) {
 class GateTest : public CampaignTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("gate_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = game_test::scratch_dir("gate_test");
         fs::create_directories(dir / "scenes");
         std::ofstream(dir / "build.json") << R"({"scenes": ["menu", "c2", "c3", "c4", "c5", "c6"]})";
         std::ofstream(dir / "scenes/menu.json") << R"({"objects": [{"name": "Gates", "components": [

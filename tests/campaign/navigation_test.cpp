@@ -14,6 +14,7 @@
 #include "engine/core/world.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ class NavigationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         campaign::register_classes();
-        dir = fs::temp_directory_path() / ("navigation_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = game_test::scratch_dir("navigation_test");
         fs::create_directories(dir / "scenes");
         std::ofstream(dir / "build.json") << R"({"scenes": ["menu", "level"]})";
         std::ofstream(dir / "scenes/menu.json") << R"({"objects": [

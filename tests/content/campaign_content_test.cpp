@@ -18,6 +18,7 @@
 #include "engine/audio/audio.h"
 #include "engine/scene/json.h"
 #include "engine/store/store.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -66,10 +67,7 @@ const engine::Value* field(const engine::Value& obj, const std::string& type, co
 class CampaignContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("campaign_content_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = game_test::scratch_dir("campaign_content");
     }
     void TearDown() override { fs::remove_all(dir); }
     // A headless run of the shipped content; the dump it ends with.

@@ -19,6 +19,7 @@
 #include "run_game.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ std::string read_file(const fs::path& p) {
 class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("content_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = game_test::scratch_dir("content_test");
     }
     void TearDown() override { fs::remove_all(dir); }
     fs::path dir;

@@ -23,6 +23,7 @@
 #include "engine/scene/json.h"
 #include "engine/scene/pieces.h"
 #include "run_game.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -94,10 +95,7 @@ engine::Vec2 renderer_size(const engine::Value& renderer) {
 class GeneratedArtTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("generated_art_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = game_test::scratch_dir("generated_art");
         engine::Pictures::global().set_root((kContent / "pictures").string());
         engine::set_sound_root((kContent / "sounds").string());
     }

@@ -13,6 +13,7 @@
 #include "engine/scene/json.h"
 #include "engine/store/store.h"
 #include "run_game.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ namespace fs = std::filesystem;
 class LevelPieces : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("level_pieces_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = game_test::scratch_dir("level_pieces");
         fs::create_directories(dir / "scenes");
         fs::create_directory_symlink(fs::path(GAME_SOURCE_DIR) / "content" / "pieces", dir / "pieces");
         std::ofstream(dir / "build.json") << R"({"scenes": ["menu", "level"]})";

@@ -16,6 +16,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/store/store.h"
 #include "run_game.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ namespace fs = std::filesystem;
 class RoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("road_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = game_test::scratch_dir("road_test");
     }
     void TearDown() override { fs::remove_all(dir); }
     void write(const fs::path& rel, const std::string& text) {
@@ -112,7 +110,9 @@ TEST_F(RoadTest, PressesWaitForTheirButtonAcrossSceneLoads) {
         EXPECT_EQ(d.member("display_frames")->number, c.frames);
         EXPECT_EQ(starts(d), c.scenes);
         for (const std::string& l : c.log) EXPECT_TRUE(logged(d, l)) << l << "\n" << output;
-        if (c.log.empty()) EXPECT_TRUE(d.member("log")->list.empty()) << output;
+        if (c.log.empty()) {
+            EXPECT_TRUE(d.member("log")->list.empty()) << output;
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/app/media_register.h"
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -61,9 +62,7 @@ std::string opus(uint16_t pre_skip, uint64_t granule) {
 class SoundDir {
 public:
     SoundDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("audio_test_" + std::to_string(::getpid()) + "_" + info->name());
-        fs::create_directories(dir_);
+        dir_ = game_test::scratch_dir("audio_test");
         engine::set_sound_root(dir_.string());
     }
     ~SoundDir() {

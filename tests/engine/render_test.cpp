@@ -11,6 +11,7 @@
 #include "engine/core/registry.h"
 #include "engine/render/pictures.h"
 #include "engine/render/render.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ using engine::World;
 class PictureDir {
 public:
     PictureDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / ("render_test_" + std::to_string(::getpid()) + "_" + info->name());
-        fs::create_directories(dir_);
+        dir_ = game_test::scratch_dir("render_test");
         Pictures::global().set_root(dir_.string());
     }
     ~PictureDir() {

@@ -26,6 +26,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "engine/store/store.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -345,9 +346,7 @@ class SceneManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         register_scene_test_classes();
-        dir = fs::temp_directory_path() / ("scene_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = game_test::scratch_dir("scene_test");
         fs::create_directories(dir / "scenes");
         write("build.json", R"({"scenes": ["menu", "level", "broken"]})");
         write("scenes/menu.json", R"({"objects": [{"name": "MenuRoot", "components": [{"type": "Mover"}]}]})");

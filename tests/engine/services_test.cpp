@@ -9,6 +9,7 @@
 
 #include "engine/app/engine.h"
 #include "engine/app/services.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ TEST(AdsService, RecordsEachInitialisationAndIsFoundThroughTheWorld) {
 class AdsSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("services_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = game_test::scratch_dir("services_test");
         fs::create_directories(dir / "scenes");
         std::ofstream(dir / "build.json") << R"({"scenes": ["one"]})";
         std::ofstream(dir / "scenes/one.json") << R"({"objects": []})";

@@ -22,6 +22,7 @@
 
 #include "engine/core/world.h"
 #include "engine/store/store.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -64,11 +65,7 @@ private:
 class StoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("store_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = game_test::scratch_dir("store_test");
         path = (dir / "prefs.sqlite").string();
     }
     void TearDown() override { fs::remove_all(dir); }
