@@ -31,9 +31,13 @@
 #include "engine/core/value.h"
 #include "engine/scene/json.h"
 #include "engine/scene/scene_manager.h"
-#include "tools/scene_text.h"
+#include "tools/generated_scenes.h"
 
 namespace {
+
+using tools::level_scene;
+using tools::map_scene;
+using tools::write_text;
 
 using engine::Value;
 using Members = std::vector<std::pair<std::string, Value>>;
@@ -82,10 +86,6 @@ constexpr std::array<CampaignRules, 6> kRules = {{
     {5, Side::Ussr, 1000, 4800, 4400, 0.35, 6, 10, 3, 3.0},
     {6, Side::Ussr, 2000, 5200, 4800, 0.4, 7, 11, 2, 2.8},
 }};
-
-std::string two_digits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-std::string level_scene(int campaign, int tile) { return "level-" + std::to_string(campaign) + "-" + two_digits(tile); }
-std::string map_scene(int campaign) { return "map-" + std::to_string(campaign); }
 
 // The level number a tile's exit records. Campaign 1's last tile records 25, the key its map and
 // the gate into campaign 2 take as the campaign won; a second exit in the same place records 24,
@@ -576,12 +576,6 @@ std::string generate(const common::keys::Campaign& c, const CampaignRules& rules
     return s.json();
 }
 
-void write(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
 bool is_level_scene(const std::string& name) {
     return name.size() == 10 && name.rfind("level-", 0) == 0 && name[7] == '-';  // "level-C-NN"
 }
@@ -620,7 +614,7 @@ int main(int argc, char** argv) {
             for (int t = 1; t <= c.map_tiles; ++t)
                 files.emplace_back(dir / "scenes" / (level_scene(c.number, t) + ".json"),
                                    generate(c, kRules[static_cast<size_t>(c.number - 1)], t, build));
-        for (const auto& [file, text] : files) write(file, text);
+        for (const auto& [file, text] : files) write_text(file, text);
     } catch (const std::exception& e) {
         std::cerr << "levelgen: " << e.what() << "\n";
         return 1;

@@ -20,9 +20,13 @@
 #include "engine/core/value.h"
 #include "engine/scene/json.h"
 #include "engine/scene/scene_manager.h"
-#include "tools/scene_text.h"
+#include "tools/generated_scenes.h"
 
 namespace {
+
+using tools::level_scene;
+using tools::map_scene;
+using tools::write_text;
 
 using engine::Value;
 using Members = std::vector<std::pair<std::string, Value>>;
@@ -35,10 +39,6 @@ const char* const kGateClasses[] = {"tr12nt", "tr23nt", "tr34nt", "tr45nt", "tr5
 
 // Campaigns 2 to 4 are fought on the NATO side, 1, 5 and 6 on the USSR side.
 const char* side_name(int campaign) { return campaign >= 2 && campaign <= 4 ? "NATO" : "USSR"; }
-std::string map_scene(int campaign) { return "map-" + std::to_string(campaign); }
-std::string level_scene(int campaign, int tile) {
-    return "level-" + std::to_string(campaign) + "-" + (tile < 10 ? "0" : "") + std::to_string(tile);
-}
 
 Value num(double d) { return Value::of_number(d); }
 Value str(std::string s) { return Value::of_string(std::move(s)); }
@@ -258,12 +258,6 @@ std::string map(const campaign::CampaignMap& m, const engine::BuildList& build) 
     return s.json();
 }
 
-void write(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-    if (!out) throw std::runtime_error("cannot write " + file.string());
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,9 +275,9 @@ int main(int argc, char** argv) {
         }
         for (const std::string& n : needed)
             if (build.index_of(n) < 0) throw std::runtime_error("build.json does not list \"" + n + "\"");
-        write(dir / "scenes" / (std::string(kBootScene) + ".json"), boot(build));
-        write(dir / "scenes" / (std::string(kMenuScene) + ".json"), menu(build));
-        for (const auto& m : campaign::kCampaignMaps) write(dir / "scenes" / (map_scene(m.campaign) + ".json"), map(m, build));
+        write_text(dir / "scenes" / (std::string(kBootScene) + ".json"), boot(build));
+        write_text(dir / "scenes" / (std::string(kMenuScene) + ".json"), menu(build));
+        for (const auto& m : campaign::kCampaignMaps) write_text(dir / "scenes" / (map_scene(m.campaign) + ".json"), map(m, build));
     } catch (const std::exception& e) {
         std::cerr << "scenegen: " << e.what() << "\n";
         return 1;
