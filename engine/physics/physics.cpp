@@ -5,6 +5,7 @@
 #include "engine/physics/physics.h"
 
 #include <box2d/b2_distance.h>
+#include <box2d/b2_time_of_impact.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -140,7 +141,12 @@ struct Body {
     // This step: where the body was before Box2D moved it, and the velocity the engine moves
     // it by itself when it is too fast for Box2D.
     b2Transform before;
+    float before_angle = 0;
     bool engine_moved = false;
+    // Of the solid shapes (metres; 0 without one): the thinnest half (how far the body can
+    // move in a step without passing through anything) and the farthest reach from the
+    // centre of mass (how far a turn moves a point of it).
+    float solid_thinnest = 0, solid_reach = 0;
     b2Vec2 engine_velocity{0, 0};
 };
 
@@ -150,7 +156,7 @@ using physics_detail::Body;
 using physics_detail::Shape;
 
 struct PhysicsSystem::Impl {
-    explicit Impl(World& w) : world(w), b2(b2Vec2(0, -9.81f * kToMetres)) {}
+    explicit Impl(World& w) : world(w), b2(b2Vec2(0, -9.81f * kToMetres)) { b2.SetContinuousPhysics(false); }
 
     World& world;
     b2World b2;
@@ -331,6 +337,7 @@ struct PhysicsSystem::Impl {
             md.I = offset_term + own;
         }
         b.body->SetMassData(&md);
+        measure_solids(b);
     }
 
     void set_velocity(Body& b) {
@@ -338,6 +345,126 @@ struct PhysicsSystem::Impl {
         v = {clamp_abs(v.x, kMaxSpeed), clamp_abs(v.y, kMaxSpeed)};
         b.rb->velocity_ = v;
         b.body->SetLinearVelocity(to_b2(v));
+    }
+
+    // The extents the continuous pass works from, after the shapes or the mass changed.
+    static void measure_solids(Body& b) {
+        b.solid_thinnest = 0;
+        b.solid_reach = 0;
+        const b2Vec2 centre = b.body->GetLocalCenter();
+        for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) {
+            if (f->IsSensor()) continue;
+            float thinnest = 0, reach = 0;
+            const b2Shape* shape = f->GetShape();
+            if (shape->GetType() == b2Shape::e_circle) {
+                const auto* c = static_cast<const b2CircleShape*>(shape);
+                thinnest = c->m_radius;
+                reach = (c->m_p - centre).Length() + c->m_radius;
+            } else if (shape->GetType() == b2Shape::e_polygon) {
+                const auto* p = static_cast<const b2PolygonShape*>(shape);
+                thinnest = b2_maxFloat;
+                for (int32 i = 0; i < p->m_count; ++i) {
+                    thinnest = std::min(thinnest, b2Dot(p->m_normals[i], p->m_vertices[i] - p->m_centroid));
+                    reach = std::max(reach, (p->m_vertices[i] - centre).Length());
+                }
+            }
+            b.solid_thinnest = b.solid_thinnest > 0 ? std::min(b.solid_thinnest, thinnest) : thinnest;
+            b.solid_reach = std::max(b.solid_reach, reach);
+        }
+    }
+
+    // Continuous collision. Box2D's own pass is off: it walks every contact in the world once
+    // more for each impact it finds, so its cost grows with the square of the scene. Here only
+    // a body that moved more than half its thinnest solid part in the step (the most it can
+    // move and still be caught by the next step's contacts) is swept, against static and
+    // kinematic solids, and stopped where it first touches one. It keeps its velocity: the
+    // contact, there from the next step, stops it as it would stop a slower body.
+    void sweep_fast_bodies() {
+        for (auto& bp : bodies) {
+            Body& b = *bp;
+            if (b.dead || b.type != b2_dynamicBody || b.engine_moved || !(b.solid_thinnest > 0) ||
+                !b.body->IsEnabled() || !b.body->IsAwake())
+                continue;
+            b2Sweep sweep;
+            sweep.localCenter = b.body->GetLocalCenter();
+            sweep.c0 = b2Mul(b.before, sweep.localCenter);
+            sweep.c = b.body->GetWorldCenter();
+            sweep.a0 = b.before_angle;
+            sweep.a = b.body->GetAngle();
+            sweep.alpha0 = 0;
+            float reach = (sweep.c - sweep.c0).Length() + std::fabs(sweep.a - sweep.a0) * b.solid_reach;
+            if (reach > 0.5f * b.solid_thinnest) stop_at_first_touch(b, sweep);
+        }
+    }
+
+    void stop_at_first_touch(Body& b, const b2Sweep& sweep) {
+        const b2Transform& end = b.body->GetTransform();
+        float first = 1;
+        b2TOIInput in;
+        in.sweepA = sweep;
+        for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) {
+            if (f->IsSensor()) continue;
+            const b2Shape* shape = f->GetShape();
+            b2AABB box, start;
+            shape->ComputeAABB(&box, end, 0);
+            shape->ComputeAABB(&start, b.before, 0);
+            box.Combine(start);
+            query(box, [&](b2Fixture* other) {
+                b2Body* ob = other->GetBody();
+                if (ob->GetType() == b2_dynamicBody || other->IsSensor() || !collides(*f, *other)) return true;
+                in.proxyA.Set(shape, 0);
+                in.proxyB.Set(other->GetShape(), 0);
+                in.sweepB = sweep_of(*ob);
+                in.tMax = first;
+                b2TOIOutput out;
+                b2TimeOfImpact(&out, &in);
+                if (out.state == b2TOIOutput::e_touching && out.t > 0) {
+                    first = std::min(first, out.t);
+                } else if (out.t == 0) {
+                    // Touching it already (standing on the ground, sliding along a wall): only a
+                    // core a quarter its thinnest part around the shape's centre counts, so that
+                    // moving along or away from it goes on while passing through it does not.
+                    b2Vec2 core = shape->GetType() == b2Shape::e_polygon
+                                      ? static_cast<const b2PolygonShape*>(shape)->m_centroid
+                                      : static_cast<const b2CircleShape*>(shape)->m_p;
+                    in.proxyA.Set(&core, 1, 0.25f * b.solid_thinnest);
+                    b2TimeOfImpact(&out, &in);
+                    if (out.state == b2TOIOutput::e_touching && out.t > 0) first = std::min(first, out.t);
+                }
+                return true;
+            });
+        }
+        if (first >= 1) return;
+        b2Transform at;
+        sweep.GetTransform(&at, first);
+        b.body->SetTransform(at.p, sweep.a0 + first * (sweep.a - sweep.a0));
+    }
+
+    // Where a static or kinematic body was over the step.
+    b2Sweep sweep_of(b2Body& body) const {
+        b2Sweep s;
+        s.localCenter.SetZero();
+        s.c = body.GetPosition();
+        s.a = body.GetAngle();
+        s.c0 = s.c;
+        s.a0 = s.a;
+        s.alpha0 = 0;
+        if (body.GetType() == b2_kinematicBody) {
+            const auto* k = reinterpret_cast<const Body*>(body.GetUserData().pointer);
+            if (k && !k->engine_moved) {
+                s.c0 = k->before.p;
+                s.a0 = k->before_angle;
+            }
+        }
+        return s;
+    }
+
+    // Box2D's own rule for which fixtures collide.
+    static bool collides(const b2Fixture& a, const b2Fixture& b) {
+        const b2Filter& fa = a.GetFilterData();
+        const b2Filter& fb = b.GetFilterData();
+        if (fa.groupIndex == fb.groupIndex && fa.groupIndex != 0) return fa.groupIndex > 0;
+        return (fa.maskBits & fb.categoryBits) != 0 && (fa.categoryBits & fb.maskBits) != 0;
     }
 
     // ---- shapes ----
@@ -477,6 +604,7 @@ struct PhysicsSystem::Impl {
             b.engine_moved = false;
             if (b.type == b2_staticBody || !b.body->IsEnabled()) continue;
             b.before = b.body->GetTransform();
+            b.before_angle = b.body->GetAngle();
             b2Vec2 v = b.body->GetLinearVelocity();
             if (dt * v.Length() > kEngineMovedStepMetres && (b.type == b2_kinematicBody || !has_solid(b))) {
                 b.engine_moved = true;
@@ -771,6 +899,7 @@ void PhysicsSystem::physics_step(World&, float dt) {
     m.compact();
     m.before_step(dt);
     m.b2.Step(dt, kVelocityIterations, kPositionIterations);
+    m.sweep_fast_bodies();
     m.after_step(dt);
     m.contacts();
 }

@@ -669,6 +669,57 @@ TEST_F(PhysicsTest, FastBodiesMoveExactlyTheirVelocityTimesTheStep) {
     }
 }
 
+// A solid body fast enough to cross something thin in one step is stopped where it first
+// touches it; one moving along or away from what it touches goes on at full speed.
+TEST_F(PhysicsTest, FastSolidBodiesStopAtWhatTheyWouldPassThrough) {
+    struct Case {
+        const char* name;
+        Vec3 start;
+        Vec2 velocity;
+        Vec3 wall_at;
+        Vec2 wall_size;
+        float gravity_scale;
+        // After 20 steps: the body's centre on the near side of this line (x or y), and how far
+        // it went in the first step, along its velocity.
+        bool vertical;
+        float limit;
+        float first_step_at_least;
+    };
+    const Case cases[] = {
+        // 200 units a step onto a platform 10 thick: Box2D's step alone would drop it through.
+        {"falling onto a thin platform", {0, 1000, 0}, {0, -12000}, {0, 0, 0}, {400, 10}, 0, true, 5 + 30 - 2, 0},
+        {"thrown at a thin wall", {0, 200, 0}, {12000, 0}, {600, 200, 0}, {10, 400}, 0, false, 595 - 30 + 2, 0},
+        // Standing on the ground: the ground it touches holds back neither a jump nor a run.
+        {"jumping off the ground", {0, 35, 0}, {0, 12500}, {0, 0, 0}, {4000, 10}, 1, true, -1, 200},
+        {"running along the ground", {0, 35, 0}, {9000, 0}, {0, 0, 0}, {4000, 10}, 1, false, -1, 140},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& wall = object("wall", c.wall_at);
+        box(wall, c.wall_size);
+        GameObject& mover = object("mover", c.start, {60, 60, 1});
+        box(mover, {1, 1}).set_friction(0);
+        Rigidbody2D& rb = body(mover, c.gravity_scale);
+        w.start_scene();
+        rb.set_velocity(c.velocity);
+        steps(1);
+        const float along = c.vertical ? y_of(mover) - c.start.y : x_of(mover) - c.start.x;
+        const float sense = c.vertical ? c.velocity.y : c.velocity.x;
+        EXPECT_GE(sense < 0 ? -along : along, c.first_step_at_least);
+        for (int i = 0; i < 20; ++i) {
+            steps(1);
+            const float at = c.vertical ? y_of(mover) : x_of(mover);
+            if (c.limit >= 0) {
+                if (sense < 0) EXPECT_GE(at, c.limit) << "step " << i;
+                else EXPECT_LE(at, c.limit) << "step " << i;
+            }
+        }
+        w.destroy(mover);
+        w.destroy(wall);
+        steps(1);
+    }
+}
+
 TEST_F(PhysicsTest, TemplateCopiesGetBodiesOfTheirOwn) {
     auto& reg = engine::Registry::global();
     struct Field {
