@@ -1,8 +1,10 @@
 // Component: a part of a game object. Behaviour: a component with game code, run by the scheduler.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/ref.h"
 
@@ -29,7 +31,7 @@ public:
     bool enabled() const { return enabled_; }
     void set_enabled(bool on);
     // Enabled, on an object that is active in the scene and not a template.
-    bool active_and_enabled() const;
+    bool active_and_enabled() const { return enabled_ && live_; }
 
     // The first component of type T on this component's object.
     template <class T>
@@ -70,16 +72,23 @@ private:
     GameObject* owner_ = nullptr;
     LifeTokenPtr token_ = LifeTokenPtr::make();
     bool enabled_ = true;
+    // Attached to an object in play and active in the scene: kept by the object as its flags
+    // change, so per-frame checks read this component alone.
+    bool live_ = false;
     // Set once for game code, so the scheduler and contact delivery tell behaviours apart
     // without a type test.
     bool behaviour_ = false;
 };
 
+// The per-frame hooks a behaviour class gives code to: a pass walks only the behaviours whose
+// class fills its hook.
+enum HookBit : uint8_t { kHookPhysicsStep = 1, kHookFrame = 2, kHookLateFrame = 4, kAllHooks = 7 };
+
 // Game code. Every hook is optional.
 class Behaviour : public Component {
 public:
     Behaviour() : Component(BehaviourTag{}) {}
-    Behaviour(const Behaviour& other) : Component(other) {}
+    Behaviour(const Behaviour& other) : Component(other), hooks_(other.hooks_) {}
 
     virtual void on_create() {}
     virtual void on_frame() {}
@@ -88,11 +97,42 @@ public:
     virtual void on_contact(Collider2D& /*other*/) {}
 
     bool created() const { return created_; }
+    // Whether this behaviour's class fills a per-frame hook (every hook, for a class the
+    // engine did not make: it cannot tell, so nothing is skipped).
+    bool takes(HookBit hook) const { return (hooks_ & hook) != 0; }
 
 private:
     friend class World;
+    template <class T>
+    friend void mark_hooks(T& c);
     bool created_ = false;
     bool scheduled_ = false;  // waiting in the world's creation queue
+    uint8_t hooks_ = kAllHooks;
 };
+
+// A hook counts as filled unless the class plainly inherits Behaviour's empty one; a hook that
+// cannot be looked at from here (a private override, an overload) counts as filled.
+template <class P>
+constexpr uint8_t own_hook(P, HookBit bit) {
+    return std::is_same_v<P, void (Behaviour::*)()> ? 0 : bit;
+}
+template <class T>
+constexpr uint8_t hooks_of() {
+    uint8_t m = 0;
+    if constexpr (requires { &T::on_physics_step; }) m |= own_hook(&T::on_physics_step, kHookPhysicsStep);
+    else m |= kHookPhysicsStep;
+    if constexpr (requires { &T::on_frame; }) m |= own_hook(&T::on_frame, kHookFrame);
+    else m |= kHookFrame;
+    if constexpr (requires { &T::on_late_frame; }) m |= own_hook(&T::on_late_frame, kHookLateFrame);
+    else m |= kHookLateFrame;
+    return m;
+}
+
+// Called wherever the engine makes a component of a known class (add_component, the class
+// registry's factory and copy), so each behaviour knows its class's hooks from the start.
+template <class T>
+void mark_hooks(T& c) {
+    if constexpr (std::is_base_of_v<Behaviour, T>) static_cast<Behaviour&>(c).hooks_ = hooks_of<T>();
+}
 
 }  // namespace engine

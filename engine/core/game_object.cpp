@@ -16,10 +16,6 @@ void Component::set_enabled(bool on) {
     on_enabled_changed();
 }
 
-bool Component::active_and_enabled() const {
-    return enabled_ && owner_ && owner_->in_play() && owner_->active_in_hierarchy();
-}
-
 std::string Component::class_name() const {
     if (auto* info = Registry::global().of(*this)) return info->name;
     return demangle(typeid(*this).name());
@@ -27,30 +23,17 @@ std::string Component::class_name() const {
 
 // ---- Transform ----
 
-Vec3 Transform::position() const {
-    const GameObject* p = game_object().parent();
-    if (!p) return local_position_;
-    const Transform& pt = p->transform();
+Vec3 Transform::composed_position() const {
+    const Transform& pt = *parent_;
     return pt.position() + pt.rotation().rotate(scale_mul(pt.lossy_scale(), local_position_));
 }
 
-Quat Transform::rotation() const {
-    const GameObject* p = game_object().parent();
-    return p ? p->transform().rotation() * local_rotation_ : local_rotation_;
-}
-
-Vec3 Transform::lossy_scale() const {
-    const GameObject* p = game_object().parent();
-    return p ? scale_mul(p->transform().lossy_scale(), local_scale_) : local_scale_;
-}
-
 void Transform::set_position(Vec3 world) {
-    const GameObject* p = game_object().parent();
-    if (!p) {
+    if (!parent_) {
         set_local_position(world);
         return;
     }
-    const Transform& pt = p->transform();
+    const Transform& pt = *parent_;
     Vec3 d = pt.rotation().inverse().rotate(world - pt.position());
     Vec3 s = pt.lossy_scale();
     auto div = [](float a, float b) { return b == 0.0f ? 0.0f : a / b; };
@@ -58,8 +41,7 @@ void Transform::set_position(Vec3 world) {
 }
 
 void Transform::set_rotation(Quat world) {
-    const GameObject* p = game_object().parent();
-    set_local_rotation(p ? p->transform().rotation().inverse() * world : world);
+    set_local_rotation(parent_ ? parent_->rotation().inverse() * world : world);
 }
 
 // ---- GameObject ----
@@ -69,6 +51,7 @@ GameObject::GameObject(World& world, uint64_t id, std::string name, bool is_temp
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->owner_ = this;
+    t->live_ = in_play_;
     components_.push_back(std::move(t));
 }
 
@@ -90,6 +73,7 @@ void GameObject::refresh_active() {
     bool now = active_self_ && (!parent_ || parent_->active_in_hierarchy_);
     if (now == active_in_hierarchy_) return;
     active_in_hierarchy_ = now;
+    for (auto& c : components_) c->live_ = in_play_ && now;
     for (auto& c : components_) c->on_active_changed();
     for (GameObject* child : children_) child->refresh_active();
 }
@@ -103,6 +87,7 @@ void GameObject::set_parent(GameObject* parent) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = parent;
+    transform_->parent_ = parent_ ? parent_->transform_ : nullptr;
     if (parent_) parent_->children_.push_back(this);
     refresh_active();
 }
@@ -110,6 +95,7 @@ void GameObject::set_parent(GameObject* parent) {
 Component& GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
     c->token_ = LifeTokenPtr::make();
+    c->live_ = in_play_ && active_in_hierarchy_;
     Component& ref = *c;
     components_.push_back(std::move(c));
     lookups_.clear();

@@ -19,7 +19,10 @@ class World;
 class Transform : public Component {
 public:
     Transform() = default;
-    Transform(const Transform& other) = default;
+    // The values come over; the place in a tree is the new object's own.
+    Transform(const Transform& other)
+        : Component(other), local_position_(other.local_position_), local_rotation_(other.local_rotation_),
+          local_scale_(other.local_scale_), revision_(other.revision_) {}
 
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
@@ -28,9 +31,10 @@ public:
     void set_local_rotation(Quat q) { local_rotation_ = q; touch(); }
     void set_local_scale(Vec3 s) { local_scale_ = s; touch(); }
 
-    Vec3 position() const;
-    Quat rotation() const;
-    Vec3 lossy_scale() const;
+    // A top-level object's world values are its local ones, read here without a call.
+    Vec3 position() const { return parent_ ? composed_position() : local_position_; }
+    Quat rotation() const { return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_; }
+    Vec3 lossy_scale() const { return parent_ ? scale_mul(parent_->lossy_scale(), local_scale_) : local_scale_; }
     void set_position(Vec3 world);
     void set_rotation(Quat world);
 
@@ -43,7 +47,10 @@ public:
     uint64_t revision() const { return revision_; }
 
 private:
+    friend class GameObject;
     void touch() { ++revision_; }
+    Vec3 composed_position() const;
+    const Transform* parent_ = nullptr;  // the parent object's transform, kept by set_parent
     Vec3 local_position_{};
     Quat local_rotation_{};
     Vec3 local_scale_{1, 1, 1};
@@ -109,6 +116,7 @@ public:
     template <class T, class... Args>
     T& add_component(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        mark_hooks(*owned);
         T& ref = *owned;
         attach(std::move(owned));
         return ref;

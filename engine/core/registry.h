@@ -335,9 +335,16 @@ public:
         info->name = name;
         info->type = typeid(T);
         info->is_behaviour = std::is_base_of_v<Behaviour, T>;
-        if constexpr (std::is_default_constructible_v<T>) info->make = [] { return std::make_unique<T>(); };
+        if constexpr (std::is_default_constructible_v<T>)
+            info->make = []() -> std::unique_ptr<Component> {
+                auto c = std::make_unique<T>();
+                mark_hooks(*c);
+                return c;
+            };
         info->clone = [](const Component& c) -> std::unique_ptr<Component> {
-            return std::make_unique<T>(static_cast<const T&>(c));
+            auto copy = std::make_unique<T>(static_cast<const T&>(c));
+            mark_hooks(*copy);
+            return copy;
         };
         ClassInfo& ref = *info;
         insert(std::move(info));

@@ -107,6 +107,7 @@ void World::remove_object(GameObject& o) {
         c->on_detach();
         c->token_->alive = false;
     }
+    for (auto& c : o.components_) c->live_ = false;
     o.token_->alive = false;
     o.in_play_ = false;
     removed_any_ = true;
@@ -127,7 +128,7 @@ void World::process_destructions() {
     if (!removed_any_) return;
     removed_any_ = false;
     auto dead_c = [](Component* c) { return !c->token()->alive; };
-    std::erase_if(running_, dead_c);
+    for (auto& pass : passes_) std::erase_if(pass, dead_c);
     std::erase_if(pending_create_, dead_c);
     std::erase_if(entering_, dead_c);
     std::erase_if(objects_, [](GameObject* o) { return !o->token_->alive; });
@@ -228,7 +229,8 @@ void World::scheduling_point() {
         }
         b->created_ = true;
         b->scheduled_ = false;
-        running_.push_back(b);
+        for (size_t p = 0; p < kPasses; ++p)
+            if (b->takes(kPassHooks[p])) passes_[p].push_back(b);
         guarded(*b, "on_create", [b] { b->on_create(); });
     }
     // Keep the order: those still waiting, then any scheduled during this pass.
@@ -237,19 +239,20 @@ void World::scheduling_point() {
 }
 
 template <class Hook>
-void World::run_pass(Hook hook, const char* name) {
-    const size_t n = running_.size();
+void World::run_pass(size_t pass, Hook hook, const char* name) {
+    // By index: a hook may create objects, whose behaviours join at the next scheduling point.
+    const std::vector<Behaviour*>& list = passes_[pass];
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = running_[i];
-        const GameObject& o = *b->owner_;
-        if (!b->enabled() || !o.in_play_ || !o.active_in_hierarchy_) continue;
+        Behaviour* b = list[i];
+        if (!b->active_and_enabled()) continue;
         guarded(*b, name, [&] { hook(*b); });
     }
 }
 
 void World::run_physics_step(float dt) {
     scheduling_point();
-    run_pass([](Behaviour& b) { b.on_physics_step(); }, "on_physics_step");
+    run_pass(kPhysicsPass, [](Behaviour& b) { b.on_physics_step(); }, "on_physics_step");
     for (System* s : systems_) s->physics_step(*this, dt);
 }
 
@@ -310,8 +313,8 @@ void World::frame(float dt) {
     if (frame_dt_ > 0) run_physics_step(frame_dt_);
     // 3. creations, frame and late frame hooks
     scheduling_point();
-    run_pass([](Behaviour& b) { b.on_frame(); }, "on_frame");
-    run_pass([](Behaviour& b) { b.on_late_frame(); }, "on_late_frame");
+    run_pass(kFramePass, [](Behaviour& b) { b.on_frame(); }, "on_frame");
+    run_pass(kLateFramePass, [](Behaviour& b) { b.on_late_frame(); }, "on_late_frame");
     // 4. visibility
     for (System* s : systems_) s->after_late_frame(*this);
     // 5. destructions, then a requested scene load

@@ -166,14 +166,18 @@ private:
     void report(const Component& c, const char* hook, const std::exception& e);
     void report(const std::string& where, const std::exception& e);
     template <class Hook>
-    void run_pass(Hook hook, const char* name);
+    void run_pass(size_t pass, Hook hook, const char* name);
     GameObject* copy_tree(const GameObject& src, GameObject* parent, std::unordered_map<const GameObject*, GameObject*>& map);
 
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> objects_;        // live objects, creation order
     std::vector<Component*> entering_;        // components of live objects not yet entered
     std::vector<Behaviour*> pending_create_;  // behaviours waiting for their creation
-    std::vector<Behaviour*> running_;         // created behaviours, creation order
+    // The created behaviours each pass runs, in creation order: those whose class fills the
+    // pass's hook.
+    enum Pass : size_t { kPhysicsPass, kFramePass, kLateFramePass, kPasses };
+    static constexpr HookBit kPassHooks[kPasses] = {kHookPhysicsStep, kHookFrame, kHookLateFrame};
+    std::vector<Behaviour*> passes_[kPasses];
     struct Doomed {
         GameObject* object;
         double due;

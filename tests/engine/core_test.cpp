@@ -270,6 +270,113 @@ TEST_F(CoreTest, HooksRunInStatedOrderWithOnePhysicsStepPerFrame) {
     EXPECT_EQ(log, (std::vector<std::string>{"a.frame", "b.frame", "a.late", "b.late"}));
 }
 
+// Classes that fill only some hooks, the way most of the game's behaviours do.
+struct FrameOnly : Behaviour {
+    std::string label = "f";
+    void on_frame() override { trace(label + ".frame"); }
+};
+struct LateBase : Behaviour {
+    std::string label = "l";
+    void on_late_frame() override { trace(label + ".late"); }
+};
+struct LateHeir : LateBase {};  // the hook comes from its base class
+class Hidden : public Behaviour {
+public:
+    std::string label = "h";
+
+private:
+    void on_physics_step() override { trace(label + ".physics"); }
+};
+
+TEST_F(CoreTest, BehavioursFillingSomeHooksKeepCreationOrderWithTheOthers) {
+    auto& r = engine::Registry::global();
+    r.add<FrameOnly>("FrameOnly").field("label", &FrameOnly::label);
+    r.add<LateHeir>("LateHeir").field("label", &LateHeir::label);
+    r.add<Hidden>("Hidden").field("label", &Hidden::label);
+    // Made by add_component, by the class registry (as a scene file is) and by a copy.
+    auto& a = world.create_object("a");
+    a.add_component<FrameOnly>().label = "a";
+    auto& b = world.create_object("b");
+    auto& made = static_cast<LateHeir&>(b.attach(r.find("LateHeir")->make()));
+    made.label = "b";
+    b.add_component<Probe>().label = "bp";
+    auto& c = world.create_object("c");
+    auto& hidden = static_cast<Hidden&>(c.attach(r.find("Hidden")->make()));
+    hidden.label = "c";
+    auto& tmpl = world.create_object("tmpl", nullptr, /*is_template=*/true);
+    tmpl.add_component<FrameOnly>().label = "d";
+    tmpl.add_component<LateHeir>().label = "d";
+    world.instantiate(tmpl);
+    world.start_scene();
+
+    struct Case {
+        const Behaviour* b;
+        bool physics, frame, late;
+    };
+    const Case cases[] = {
+        {a.get_component<FrameOnly>().raw(), false, true, false},
+        {&made, false, false, true},
+        {b.get_component<Probe>().raw(), true, true, true},
+        {&hidden, true, false, false},  // its private override cannot be looked at: counted as filled
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.b->class_name());
+        EXPECT_EQ(k.b->takes(engine::kHookPhysicsStep), k.physics);
+        EXPECT_EQ(k.b->takes(engine::kHookFrame), k.frame);
+        EXPECT_EQ(k.b->takes(engine::kHookLateFrame), k.late);
+    }
+
+    log.clear();
+    world.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"bp.physics", "c.physics", "a.frame", "bp.frame", "d.frame", "b.late",
+                                             "bp.late", "d.late"}));
+
+    // A destroyed object's behaviours run until the frame ends, then never again; a hidden
+    // one's are skipped while it is hidden.
+    world.destroy(a);
+    b.set_active(false);
+    log.clear();
+    world.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"c.physics", "a.frame", "d.frame", "d.late"}));
+    b.set_active(true);
+    log.clear();
+    world.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"bp.physics", "c.physics", "bp.frame", "d.frame", "b.late", "bp.late",
+                                             "d.late"}));
+}
+
+TEST_F(CoreTest, ActiveAndEnabledFollowsTheObjectFromAttachToRemoval) {
+    auto& parent = world.create_object("parent");
+    auto& o = world.create_object("o", &parent);
+    auto& p = o.add_component<Probe>();
+    auto& tmpl = world.create_object("tmpl", nullptr, /*is_template=*/true);
+    auto& in_template = tmpl.add_component<Probe>();
+    std::unique_ptr<engine::Component> loose = engine::Registry::global().find("Probe")->make();
+    world.start_scene();
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool live;
+    };
+    const Step steps[] = {
+        {"attached in play", [] {}, true},
+        {"switched off", [&] { p.set_enabled(false); }, false},
+        {"switched on", [&] { p.set_enabled(true); }, true},
+        {"parent hidden", [&] { parent.set_active(false); }, false},
+        {"moved to the top", [&] { o.set_parent(nullptr); }, true},
+        {"destroyed, until the frame ends", [&] { world.destroy(o); }, true},
+        {"after the frame", [&] { world.frame(); }, false},
+    };
+    Ref<Probe> kept = p.self_ref(&p);
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.act();
+        EXPECT_EQ(kept.is_set() && p.active_and_enabled(), st.live);
+    }
+    EXPECT_FALSE(in_template.active_and_enabled());
+    EXPECT_FALSE(loose->active_and_enabled());
+}
+
 TEST_F(CoreTest, DelayedDestroyCountsGameTimeAndDestroyTwiceIsHarmless) {
     auto& o = world.create_object("o");
     world.start_scene();
@@ -566,6 +673,16 @@ TEST(TransformTest, WorldValuesComposeThroughParents) {
     c.transform().set_position({0, 0, 0});
     EXPECT_NEAR(c.transform().position().x, 0, 1e-4);
     EXPECT_NEAR(c.transform().euler_deg().z, 90, 1e-3);
+
+    // A new parent composes from it; at the top, world values are the local ones.
+    auto& q = w.create_object("q");
+    q.transform().set_local_position({0, 5, 0});
+    c.set_parent(&q);
+    c.transform().set_local_position({1, 0, 0});
+    EXPECT_EQ(c.transform().position(), (engine::Vec3{1, 5, 0}));
+    c.set_parent(nullptr);
+    EXPECT_EQ(c.transform().position(), (engine::Vec3{1, 0, 0}));
+    EXPECT_NEAR(c.transform().euler_deg().z, 0, 1e-3);
 }
 
 }  // namespace
