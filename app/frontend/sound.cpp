@@ -98,22 +98,19 @@ void SoundPlayer::update(engine::World& world) {
         if (open_ && !Mix_Playing(static_cast<int>(i))) c = {};
         else if (!c.token->alive || !c.source->active_and_enabled()) halt(static_cast<int>(i));
     }
-    for (engine::GameObject* o : world.objects()) {
-        for (auto& ref : o->get_components<engine::AudioSource>()) {
-            engine::AudioSource* s = ref.raw();
-            bool stop = s->stop_requested();
-            auto starts = s->take_starts();
-            if (!open_) continue;
-            if (stop) halt_source(s, false);
-            for (const auto& st : starts) {
-                if (!st.one_shot) halt_source(s, true);
-                Mix_Chunk* c = chunk(st.clip.name);
-                if (!c) continue;
-                int ch = Mix_PlayChannel(-1, c, (!st.one_shot && s->loop) ? -1 : 0);
-                if (ch < 0 || static_cast<size_t>(ch) >= channels_.size()) continue;  // every channel busy
-                Mix_Volume(ch, mixer_volume(s->volume));
-                channels_[static_cast<size_t>(ch)] = {s, s->token(), !st.one_shot};
-            }
+    for (engine::AudioSource* s : engine::sources_with_news(world)) {
+        bool stop = s->stop_requested();
+        auto starts = s->take_starts();
+        if (!open_) continue;
+        if (stop) halt_source(s, false);
+        for (const auto& st : starts) {
+            if (!st.one_shot) halt_source(s, true);
+            Mix_Chunk* c = chunk(st.clip.name);
+            if (!c) continue;
+            int ch = Mix_PlayChannel(-1, c, (!st.one_shot && s->loop) ? -1 : 0);
+            if (ch < 0 || static_cast<size_t>(ch) >= channels_.size()) continue;  // every channel busy
+            Mix_Volume(ch, mixer_volume(s->volume));
+            channels_[static_cast<size_t>(ch)] = {s, s->token(), !st.one_shot};
         }
     }
 }

@@ -235,6 +235,17 @@ std::vector<AudioSource::Start> AudioSource::take_starts() { return std::exchang
 
 bool AudioSource::stop_requested() { return std::exchange(stop_requested_, false); }
 
+void AudioSource::on_attach() { world().state<AudioLists>().sources.add(*this); }
+void AudioSource::on_detach() { world().state<AudioLists>().sources.remove(*this); }
+
+std::vector<AudioSource*> sources_with_news(World& world) {
+    std::vector<AudioSource*> out;
+    for (AudioSource* s : world.state<AudioLists>().sources.items())
+        if (s->has_news()) out.push_back(s);
+    std::sort(out.begin(), out.end(), ComponentList<AudioSource>::earlier);
+    return out;
+}
+
 void AudioSource::describe() {
     Registry::global()
         .add<AudioSource>("AudioSource")

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_list.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
 
@@ -47,6 +48,8 @@ public:
 
     void on_enter_world() override;
     void on_enabled_changed() override;
+    void on_attach() override;
+    void on_detach() override;
     static void describe();
 
     // What the front end plays: every start since it last looked. A start that is not a
@@ -60,13 +63,27 @@ public:
     // came later, so the front end stops first and then plays them.
     bool stop_requested();
 
+    // Starts or a stop not yet taken by the front end.
+    bool has_news() const { return stop_requested_ || !starts_.empty(); }
+
 private:
+    friend class ComponentList<AudioSource>;
+    ListPlace list_place_;
     double playing_until_ = -1;    // game time at which the main clip ends
     AudioClip playing_clip_;       // the clip of the last start of the main clip
     double one_shots_until_ = -1;  // game time at which the last one-shot ends
     std::vector<Start> starts_;
     bool stop_requested_ = false;
 };
+
+// Every audio source in play in a world.
+struct AudioLists : WorldState {
+    ComponentList<AudioSource> sources;
+};
+
+// The sources with starts or a stop the front end has not taken, in creation order (by object,
+// then component order): the order their channels start in.
+std::vector<AudioSource*> sources_with_news(World& world);
 
 // The content folder of the sounds, for clip lengths. Forgets the lengths read so far.
 void set_sound_root(std::string dir);

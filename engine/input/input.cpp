@@ -42,6 +42,9 @@ void Joystick::on_enter_world() {
     apply(v.x, v.y);
 }
 
+void Joystick::on_attach() { world().state<StickList>().sticks.add(*this); }
+void Joystick::on_detach() { world().state<StickList>().sticks.remove(*this); }
+
 void Joystick::describe() { Registry::global().add<Joystick>("Joystick").field("range", &Joystick::range); }
 
 // ---- the system ----
@@ -74,10 +77,9 @@ void InputSystem::begin_frame(World& world) {
     auto queued = std::move(queued_sticks_);
     queued_sticks_.clear();
     for (auto& [name, value] : queued) sticks_[name] = value;
-    for (GameObject* o : world.objects()) {
-        auto it = queued.find(o->name());
-        if (it == queued.end()) continue;
-        for (auto& j : o->get_components<Joystick>()) j.raw()->apply(it->second.h, it->second.v);
+    for (Joystick* j : world.state<StickList>().sticks.items()) {
+        auto it = queued.find(j->game_object().name());
+        if (it != queued.end()) j->apply(it->second.h, it->second.v);
     }
 }
 

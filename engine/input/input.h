@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_list.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
 
@@ -28,12 +29,21 @@ public:
 
     // A stick that enters the scene takes the values last given to its object's name.
     void on_enter_world() override;
+    void on_attach() override;
+    void on_detach() override;
     static void describe();
 
 private:
     friend class InputSystem;
+    friend class ComponentList<Joystick>;
     void apply(float h, float v);
     float h_ = 0, v_ = 0;
+    ListPlace list_place_;
+};
+
+// Every stick in play in a world, for handing queued values to them.
+struct StickList : WorldState {
+    ComponentList<Joystick> sticks;
 };
 
 class InputSystem : public System {

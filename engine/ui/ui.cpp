@@ -1,5 +1,6 @@
 #include "engine/ui/ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/world.h"
@@ -151,10 +152,22 @@ bool catches_pointer(const GameObject& o) {
 
 }  // namespace
 
+void UIRect::on_attach() { world().state<UiLists>().rects.add(*this); }
+void UIRect::on_detach() { world().state<UiLists>().rects.remove(*this); }
+
 std::vector<GameObject*> ui_draw_order(World& world) {
+    // The top-level objects of the trees holding a rectangle, in creation order.
+    std::vector<GameObject*> roots;
+    for (UIRect* r : world.state<UiLists>().rects.items()) {
+        GameObject* o = &r->game_object();
+        while (o->parent()) o = o->parent();
+        roots.push_back(o);
+    }
+    auto by_id = [](const GameObject* a, const GameObject* b) { return a->id() < b->id(); };
+    std::sort(roots.begin(), roots.end(), by_id);
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
     std::vector<GameObject*> out;
-    for (GameObject* o : world.objects())
-        if (!o->parent()) collect(o, out);
+    for (GameObject* o : roots) collect(o, out);
     return out;
 }
 

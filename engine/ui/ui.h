@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_list.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/registry.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -30,6 +32,18 @@ public:
     float rotation_deg() const;
     bool contains(Vec2 screen_point) const;
     static void describe();
+
+    void on_attach() override;
+    void on_detach() override;
+
+private:
+    friend class ComponentList<UIRect>;
+    ListPlace list_place_;
+};
+
+// Every UI rectangle in play in a world: the drawing order walks only the trees that hold one.
+struct UiLists : WorldState {
+    ComponentList<UIRect> rects;
 };
 
 class Image : public Component {

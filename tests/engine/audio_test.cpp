@@ -256,4 +256,37 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenTheSourceEntersAndWhenSwitchedOn) {
     EXPECT_EQ(s.take_starts().size(), 1u);  // the first start went with the stop
 }
 
+// What the front end plays each frame: the sources with news, by object and then component
+// order, whenever a source joined; a source that left with its object is gone.
+TEST_F(AudioSourceTest, SourcesWithNewsComeInCreationOrder) {
+    auto& a = world.create_object("a");
+    auto& b = world.create_object("b");
+    AudioSource& b1 = b.add_component<AudioSource>();
+    AudioSource& quiet = world.create_object("quiet").add_component<AudioSource>();
+    auto& tmpl = world.create_object("tmpl", nullptr, /*is_template=*/true);
+    tmpl.add_component<AudioSource>().clip = AudioClip{"one"};
+    world.start_scene();
+    for (AudioSource* s : {&b1, &quiet}) s->clip = AudioClip{"one"};
+    EXPECT_TRUE(engine::sources_with_news(world).empty());  // a template's source is not in play
+
+    // Added to an earlier object after the later one's source: still first.
+    AudioSource& a1 = a.add_component<AudioSource>();
+    a1.clip = AudioClip{"half"};
+    AudioSource& b2 = b.add_component<AudioSource>();
+    b2.clip = AudioClip{"half"};
+    AudioSource* copy = world.instantiate(tmpl)->get_component<AudioSource>().raw();
+    for (AudioSource* s : {copy, &b2, &b1, &a1}) s->play();
+    EXPECT_EQ(engine::sources_with_news(world), (std::vector<AudioSource*>{&a1, &b1, &b2, copy}));
+    for (AudioSource* s : {copy, &b2, &b1, &a1}) s->take_starts();
+    EXPECT_TRUE(engine::sources_with_news(world).empty());
+
+    // A stop is news too; a destroyed object's sources leave the list at the end of the frame.
+    b1.stop();
+    copy->play();
+    EXPECT_EQ(engine::sources_with_news(world), (std::vector<AudioSource*>{&b1, copy}));
+    world.destroy(b);
+    world.frame(0.25f);
+    EXPECT_EQ(engine::sources_with_news(world), (std::vector<AudioSource*>{copy}));
+}
+
 }  // namespace

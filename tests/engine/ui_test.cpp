@@ -247,6 +247,35 @@ TEST_F(UiTest, CopiedButtonIsBoundInsideItsCopy) {
     EXPECT_EQ(tmpl.get_component<Counter>()->presses, 0);
 }
 
+TEST_F(UiTest, DrawOrderIsTheTreeOrderOfTheRectanglesInPlay) {
+    auto rect = [&](const char* name, GameObject* parent = nullptr) -> GameObject& {
+        GameObject& o = world.create_object(name, parent);
+        o.add_component<UIRect>();
+        return o;
+    };
+    GameObject& canvas = world.create_object("canvas");  // holds rectangles, has none itself
+    GameObject& panel = rect("panel");
+    rect("soldier_free");
+    world.create_object("soldier");
+    rect("late", &canvas);  // made last, drawn in its tree's place
+    GameObject& moved = rect("moved");
+    rect("moved_child", &moved);
+    moved.set_parent(&panel);
+    GameObject& gone = rect("gone", &canvas);
+    GameObject& hidden = rect("hidden");
+    rect("under_hidden", &hidden);
+    GameObject& added = world.create_object("added");
+    world.start_scene();
+    added.add_component<UIRect>();  // a rectangle added in play joins
+    world.destroy(gone);
+    hidden.set_active(false);
+    world.frame(0.02f);
+
+    std::vector<std::string> names;
+    for (GameObject* o : engine::ui_draw_order(world)) names.push_back(o->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"late", "panel", "moved", "moved_child", "soldier_free", "added"}));
+}
+
 TEST_F(UiTest, PointerPressesTheTopmostButtonUnlessSomethingCoversIt) {
     Button& under = button("under");
     Button& b = button("play");
