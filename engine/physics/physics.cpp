@@ -106,6 +106,7 @@ struct Part {
     b2CircleShape circle;
     bool round = false;
     int32 proxy = b2_nullNode;
+    b2AABB box;  // its own box where it was last placed
     const b2Shape& shape() const { return round ? static_cast<const b2Shape&>(circle) : polygon; }
 };
 
@@ -116,6 +117,9 @@ struct Shape {
     // While the collider is on: a solid one's Box2D fixtures, a trigger's parts.
     std::vector<b2Fixture*> fixtures;
     std::vector<Part> parts;
+    // A trigger's place in the system's list of triggers, and where its parts were placed.
+    size_t trigger_slot = 0;
+    b2Transform placed;
     // Renewed each time the collider is switched on: the identity of its overlaps, so that
     // one switched off and on again begins them anew.
     uint64_t seq = 0;
@@ -144,8 +148,6 @@ struct Body {
     b2Transform xf;
     float xf_angle = 0;
     b2Vec2 v{0, 0};
-    // Where its triggers' proxies were last placed.
-    b2Transform placed;
     // The transform as last read or written: chain revision, position, angle, scale.
     uint64_t revision = 0;
     Vec2 pos{};
@@ -188,6 +190,7 @@ struct PhysicsSystem::Impl {
     World& world;
     b2World b2;
     b2DynamicTree triggers;
+    std::vector<Shape*> trigger_shapes;  // every trigger that is on, in no particular order
     Vec2 gravity{0, -9.81f};
     std::vector<std::unique_ptr<Body>> bodies;  // creation order; dead ones go at the next step
     uint64_t next_seq = 1;
@@ -229,7 +232,6 @@ struct PhysicsSystem::Impl {
         b->enabled = o.active_in_hierarchy();
         b->xf = b->body->GetTransform();
         b->xf_angle = b->angle;
-        b->placed = b->xf;
         b->before = b->xf;
         bodies.push_back(std::move(owned));
         return b;
@@ -606,17 +608,25 @@ struct PhysicsSystem::Impl {
             }
         }
         // The parts are all in place (they do not move in memory from here on): into the tree.
-        const b2Transform& at = xf_of(b);
+        if (s.parts.empty()) return;
+        s.placed = xf_of(b);
         for (Part& part : s.parts) {
-            b2AABB box;
-            part.shape().ComputeAABB(&box, at, 0);
-            part.proxy = triggers.CreateProxy(box, &part);
+            part.shape().ComputeAABB(&part.box, s.placed, 0);
+            part.proxy = triggers.CreateProxy(part.box, &part);
         }
+        s.trigger_slot = trigger_shapes.size();
+        trigger_shapes.push_back(&s);
     }
 
     void destroy_fixtures(Shape& s) {
-        for (const Part& part : s.parts) triggers.DestroyProxy(part.proxy);
-        s.parts.clear();
+        if (!s.parts.empty()) {
+            for (const Part& part : s.parts) triggers.DestroyProxy(part.proxy);
+            s.parts.clear();
+            Shape* last = trigger_shapes.back();
+            trigger_shapes[s.trigger_slot] = last;
+            last->trigger_slot = s.trigger_slot;
+            trigger_shapes.pop_back();
+        }
         if (s.fixtures.empty()) return;
         wake_partners(s.body->body);
         for (b2Fixture* f : s.fixtures) s.body->body->DestroyFixture(f);
@@ -746,19 +756,15 @@ struct PhysicsSystem::Impl {
 
     // Brings the triggers' proxies to where their bodies are now.
     void place_triggers() {
-        for (auto& bp : bodies) {
-            Body& b = *bp;
-            if (b.dead) continue;
-            const b2Transform& now = xf_of(b);
-            if (now.p == b.placed.p && now.q.s == b.placed.q.s && now.q.c == b.placed.q.c) continue;
-            const b2Vec2 shift = now.p - b.placed.p;
-            b.placed = now;
-            for (auto& sp : b.shapes)
-                for (Part& part : sp->parts) {
-                    b2AABB box;
-                    part.shape().ComputeAABB(&box, now, 0);
-                    triggers.MoveProxy(part.proxy, box, shift);
-                }
+        for (Shape* s : trigger_shapes) {
+            const b2Transform& now = xf_of(*s->body);
+            if (now.p == s->placed.p && now.q.s == s->placed.q.s && now.q.c == s->placed.q.c) continue;
+            const b2Vec2 shift = now.p - s->placed.p;
+            s->placed = now;
+            for (Part& part : s->parts) {
+                part.shape().ComputeAABB(&part.box, now, 0);
+                triggers.MoveProxy(part.proxy, part.box, shift);
+            }
         }
     }
 
@@ -767,53 +773,48 @@ struct PhysicsSystem::Impl {
         place_triggers();
         std::vector<Pair> found;
         std::vector<b2Vec2> cloud;
-        for (auto& bp : bodies) {
-            Body& b = *bp;
-            if (b.dead || !b.enabled) continue;
-            const b2Transform& now = xf_of(b);
+        for (Shape* sp : trigger_shapes) {
+            Shape& s = *sp;
+            Body& b = *s.body;
+            if (!takes_part(s)) continue;
+            const b2Transform& now = s.placed;
             bool swept = b.type != b2_staticBody &&
                          (b.before.p.x != now.p.x || b.before.p.y != now.p.y || b.before.q.s != now.q.s || b.before.q.c != now.q.c);
-            for (auto& sp : b.shapes) {
-                Shape& s = *sp;
-                if (!s.trigger || !takes_part(s)) continue;
-                for (const Part& part : s.parts) {
-                    const b2Shape* shape = &part.shape();
-                    b2DistanceProxy mine;
-                    b2Transform at = now;
-                    b2AABB box;
-                    shape->ComputeAABB(&box, now, 0);
-                    if (swept) {
-                        b2AABB start;
-                        shape->ComputeAABB(&start, b.before, 0);
-                        box.Combine(start);
-                        b2DistanceProxy local;
-                        proxy_of(local, shape, 0);
-                        cloud.clear();
-                        for (int32 i = 0; i < local.m_count; ++i) {
-                            cloud.push_back(b2Mul(b.before, local.m_vertices[i]));
-                            cloud.push_back(b2Mul(now, local.m_vertices[i]));
-                        }
-                        mine.Set(cloud.data(), static_cast<int32>(cloud.size()), local.m_radius);
-                        at.SetIdentity();
-                    } else {
-                        proxy_of(mine, shape, 0);
+            for (const Part& part : s.parts) {
+                const b2Shape* shape = &part.shape();
+                b2DistanceProxy mine;
+                b2Transform at = now;
+                b2AABB box = part.box;
+                if (swept) {
+                    b2AABB start;
+                    shape->ComputeAABB(&start, b.before, 0);
+                    box.Combine(start);
+                    b2DistanceProxy local;
+                    proxy_of(local, shape, 0);
+                    cloud.clear();
+                    for (int32 i = 0; i < local.m_count; ++i) {
+                        cloud.push_back(b2Mul(b.before, local.m_vertices[i]));
+                        cloud.push_back(b2Mul(now, local.m_vertices[i]));
                     }
-                    // The tree answers with its padded boxes; the shapes' own boxes, grown by
-                    // the touching tolerance, turn most of those away before the exact test.
-                    const b2AABB near = grown(box);
-                    query_all(box, [&](Shape* o, const b2Shape& other, const b2Transform& there) {
-                        if (!o || o->body == &b) return true;
-                        b2AABB theirs_box;
-                        other.ComputeAABB(&theirs_box, there, 0);
-                        if (!b2TestOverlap(near, theirs_box) || !takes_part(*o)) return true;
-                        b2DistanceProxy theirs;
-                        proxy_of(theirs, &other, 0);
-                        if (!touching(mine, at, theirs, there)) return true;
-                        if (s.seq < o->seq) found.push_back({s.seq, o->seq, &s, o});
-                        else found.push_back({o->seq, s.seq, o, &s});
-                        return true;
-                    });
+                    mine.Set(cloud.data(), static_cast<int32>(cloud.size()), local.m_radius);
+                    at.SetIdentity();
+                } else {
+                    proxy_of(mine, shape, 0);
                 }
+                // The trees answer with their padded boxes; the box kept of each shape (its
+                // own, or the box of its step for a body Box2D moved) turns most of those away
+                // before the exact test.
+                const b2AABB near = grown(box);
+                query_all(box, [&](Shape* o, const b2Shape& other, const b2Transform& there, const b2AABB& theirs_box) {
+                    if (!o || o->body == &b) return true;
+                    if (!b2TestOverlap(near, theirs_box) || !takes_part(*o)) return true;
+                    b2DistanceProxy theirs;
+                    proxy_of(theirs, &other, 0);
+                    if (!touching(mine, at, theirs, there)) return true;
+                    if (s.seq < o->seq) found.push_back({s.seq, o->seq, &s, o});
+                    else found.push_back({o->seq, s.seq, o, &s});
+                    return true;
+                });
             }
         }
         std::sort(found.begin(), found.end());
@@ -835,24 +836,38 @@ struct PhysicsSystem::Impl {
         b2.QueryAABB(&q, box);
     }
 
-    // Hands every collider, solid or trigger, with a shape whose box meets `box` to
-    // test(shape, its Box2D shape, where it is), until that returns false.
+    // Hands every collider, solid or trigger, with a shape whose padded box meets `box` to
+    // test(collider, its shape, where it is, a box around it), until that returns false. The
+    // box is the one the trees keep: no transform is read for a candidate turned away by it.
+    template <class F>
+    struct SolidQuery {
+        const b2BroadPhase& tree;
+        F& test;
+        bool QueryCallback(int32 id) {
+            const auto* proxy = static_cast<const b2FixtureProxy*>(tree.GetUserData(id));
+            b2Fixture* f = proxy->fixture;
+            return test(reinterpret_cast<Shape*>(f->GetUserData().pointer), *f->GetShape(), f->GetBody()->GetTransform(),
+                        proxy->aabb);
+        }
+    };
     template <class F>
     struct TriggerQuery {
         const b2DynamicTree& tree;
         F& test;
         bool QueryCallback(int32 id) {
             const auto* part = static_cast<const Part*>(tree.GetUserData(id));
-            return test(part->owner, part->shape(), xf_of(*part->owner->body));
+            return test(part->owner, part->shape(), part->owner->placed, part->box);
         }
     };
     template <class F>
     void query_all(const b2AABB& box, F&& test) const {
         bool go_on = true;
-        query(box, [&](b2Fixture* f) {
-            go_on = test(reinterpret_cast<Shape*>(f->GetUserData().pointer), *f->GetShape(), f->GetBody()->GetTransform());
+        auto until_stopped = [&](Shape* s, const b2Shape& shape, const b2Transform& there, const b2AABB& near) {
+            go_on = test(s, shape, there, near);
             return go_on;
-        });
+        };
+        SolidQuery<decltype(until_stopped)> solids{b2.GetContactManager().m_broadPhase, until_stopped};
+        solids.tree.Query(&solids, box);
         if (!go_on) return;
         TriggerQuery<std::remove_reference_t<F>> q{triggers, test};
         triggers.Query(&q, box);
@@ -912,7 +927,7 @@ struct PhysicsSystem::Impl {
         bool hit = false;
         b2Transform identity;
         identity.SetIdentity();
-        query_all(box, [&](Shape* s, const b2Shape& shape, const b2Transform& there) {
+        query_all(box, [&](Shape* s, const b2Shape& shape, const b2Transform& there, const b2AABB&) {
             if (!s || !takes_part(*s)) return true;
             int layer = s->collider->game_object().layer();
             if ((mask & (1u << layer)) == 0) return true;
