@@ -371,7 +371,7 @@ TEST_F(CoreTest, ActiveAndEnabledFollowsTheObjectFromAttachToRemoval) {
     for (const Step& st : steps) {
         SCOPED_TRACE(st.what);
         st.act();
-        EXPECT_EQ(kept.is_set() && p.active_and_enabled(), st.live);
+        EXPECT_EQ(kept.valid() && p.active_and_enabled(), st.live);
     }
     EXPECT_FALSE(in_template.active_and_enabled());
     EXPECT_FALSE(loose->active_and_enabled());
