@@ -1,7 +1,9 @@
-// The physics system on Box2D. One Box2D body per object with a Rigidbody2D or a collider;
-// each collider is one fixture (a capsule: a box and two circles). Trigger overlaps are
-// worked out here rather than by Box2D, whose sensors miss sensor-sensor pairs and pairs
-// with no dynamic body (a kinematic shot against static ground).
+// The physics system on Box2D. One body per object with a Rigidbody2D or a collider. Solid
+// colliders are Box2D fixtures (a capsule: a box and two circles). Triggers are the engine's
+// own, in a tree of its own: Box2D's sensors miss sensor-sensor pairs and pairs with no
+// dynamic body (a kinematic shot against static ground), and a trigger in Box2D's broad phase
+// only costs it work. A body with no solid collider (a shot, a pickup) is moved by the engine
+// itself and stays out of Box2D's step.
 #include "engine/physics/physics.h"
 
 #include <box2d/b2_distance.h>
@@ -95,12 +97,25 @@ bool touching(const b2DistanceProxy& a, const b2Transform& xa, const b2DistanceP
 namespace physics_detail {
 
 struct Body;
+struct Shape;
+
+// A part of a trigger (a capsule has three), as a proxy in the engine's tree of triggers.
+struct Part {
+    Shape* owner = nullptr;
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+    bool round = false;
+    int32 proxy = b2_nullNode;
+    const b2Shape& shape() const { return round ? static_cast<const b2Shape&>(circle) : polygon; }
+};
 
 // One collider in the system.
 struct Shape {
     Collider2D* collider = nullptr;
     Body* body = nullptr;
-    std::vector<b2Fixture*> fixtures;  // empty while the collider is off
+    // While the collider is on: a solid one's Box2D fixtures, a trigger's parts.
+    std::vector<b2Fixture*> fixtures;
+    std::vector<Part> parts;
     // Renewed each time the collider is switched on: the identity of its overlaps, so that
     // one switched off and on again begins them anew.
     uint64_t seq = 0;
@@ -110,7 +125,7 @@ struct Shape {
     Vec2 extent{}, offset{};
     bool trigger = false;
     float friction = Collider2D::kDefaultFriction;
-    bool on() const { return !fixtures.empty(); }
+    bool on() const { return !fixtures.empty() || !parts.empty(); }
 };
 
 // One object's body.
@@ -120,6 +135,17 @@ struct Body {
     b2Body* body = nullptr;
     std::vector<std::unique_ptr<Shape>> shapes;
     bool dead = false;
+    // In the simulation: the object is active and the Rigidbody2D simulated and on. (The
+    // object's active flag reaches this at the next step.)
+    bool enabled = false;
+    // Without a solid collider the engine moves the body (Box2D's is kept switched off), and
+    // its pose and velocity are kept here.
+    bool engine_body = true;
+    b2Transform xf;
+    float xf_angle = 0;
+    b2Vec2 v{0, 0};
+    // Where its triggers' proxies were last placed.
+    b2Transform placed;
     // The transform as last read or written: chain revision, position, angle, scale.
     uint64_t revision = 0;
     Vec2 pos{};
@@ -153,6 +179,7 @@ struct Body {
 }  // namespace physics_detail
 
 using physics_detail::Body;
+using physics_detail::Part;
 using physics_detail::Shape;
 
 struct PhysicsSystem::Impl {
@@ -160,6 +187,7 @@ struct PhysicsSystem::Impl {
 
     World& world;
     b2World b2;
+    b2DynamicTree triggers;
     Vec2 gravity{0, -9.81f};
     std::vector<std::unique_ptr<Body>> bodies;  // creation order; dead ones go at the next step
     uint64_t next_seq = 1;
@@ -195,10 +223,14 @@ struct PhysicsSystem::Impl {
         def.position = to_b2(b->pos);
         def.angle = b->angle;
         def.fixedRotation = true;
-        def.enabled = o.active_in_hierarchy();
+        def.enabled = false;  // no solid collider yet
         def.userData.pointer = reinterpret_cast<uintptr_t>(b);
         b->body = b2.CreateBody(&def);
-        b->before = b->body->GetTransform();
+        b->enabled = o.active_in_hierarchy();
+        b->xf = b->body->GetTransform();
+        b->xf_angle = b->angle;
+        b->placed = b->xf;
+        b->before = b->xf;
         bodies.push_back(std::move(owned));
         return b;
     }
@@ -209,6 +241,37 @@ struct PhysicsSystem::Impl {
         b2.DestroyBody(b.body);
         b.body = nullptr;
         b.dead = true;
+    }
+
+    static const b2Transform& xf_of(const Body& b) { return b.engine_body ? b.xf : b.body->GetTransform(); }
+    static float angle_of(const Body& b) { return b.engine_body ? b.xf_angle : b.body->GetAngle(); }
+    static b2Vec2 velocity_of(const Body& b) { return b.engine_body ? b.v : b.body->GetLinearVelocity(); }
+
+    static void set_pose(Body& b, b2Vec2 p, float angle) {
+        if (b.engine_body) {
+            b.xf.Set(p, angle);
+            b.xf_angle = angle;
+        } else {
+            b.body->SetTransform(p, angle);
+        }
+    }
+
+    // Hands the body to Box2D when it has a solid collider and takes it back when it has none,
+    // with its pose and velocity.
+    void sync_owner(Body& b) {
+        const bool engine = !has_solid(b);
+        if (engine == b.engine_body) return;
+        if (engine) {
+            b.xf = b.body->GetTransform();
+            b.xf_angle = b.body->GetAngle();
+            b.v = b.body->GetLinearVelocity();
+            b.engine_body = true;
+        } else {
+            b.body->SetTransform(b.xf.p, b.xf_angle);
+            b.body->SetLinearVelocity(b.v);
+            b.engine_body = false;
+        }
+        sync_enabled(b);
     }
 
     static void read_seen_position(Body& b) {
@@ -254,7 +317,7 @@ struct PhysicsSystem::Impl {
         if (!turned) b.angle = angle;
         if (moved || turned) {
             wake_partners(b.body);
-            b.body->SetTransform(to_b2(b.pos), b.angle);
+            set_pose(b, to_b2(b.pos), b.angle);
             b.body->SetAwake(true);
         }
     }
@@ -265,11 +328,12 @@ struct PhysicsSystem::Impl {
     }
 
     void sync_enabled(Body& b) {
-        bool want = wants_enabled(b);
-        if (want == b.body->IsEnabled()) return;
-        if (!want) wake_partners(b.body);
-        b.body->SetEnabled(want);
-        if (want) b.body->SetAwake(true);
+        b.enabled = wants_enabled(b);
+        const bool in_box2d = b.enabled && !b.engine_body;
+        if (in_box2d == b.body->IsEnabled()) return;
+        if (!in_box2d) wake_partners(b.body);
+        b.body->SetEnabled(in_box2d);
+        if (in_box2d) b.body->SetAwake(true);
     }
 
     // Hands the Rigidbody2D's settings to Box2D where they differ from what it has.
@@ -311,17 +375,22 @@ struct PhysicsSystem::Impl {
 
     // The body's mass is the Rigidbody2D's, spread over its shapes by area. Fixtures carry no
     // density: Box2D's own mass pass would fail on a tiny shape far from the body's origin.
+    // Also where a body's shapes changed: it goes to Box2D or comes back to the engine first.
     void apply_mass(Body& b) {
+        sync_owner(b);
         if (b.body->GetType() != b2_dynamicBody) return;
         float area = 0, inertia = 0;
         b2Vec2 centre(0, 0);
-        for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) {
+        auto add = [&](const b2Shape& shape) {
             b2MassData md;
-            f->GetShape()->ComputeMass(&md, 1.0f);
+            shape.ComputeMass(&md, 1.0f);
             area += md.mass;
             centre += md.mass * md.center;
             inertia += md.I;
-        }
+        };
+        for (b2Fixture* f = b.body->GetFixtureList(); f; f = f->GetNext()) add(*f->GetShape());
+        for (auto& sp : b.shapes)
+            for (const Part& part : sp->parts) add(part.shape());
         b2MassData md;
         md.mass = b.mass;
         md.center.SetZero();
@@ -344,7 +413,8 @@ struct PhysicsSystem::Impl {
         Vec2 v = b.rb->velocity_;
         v = {clamp_abs(v.x, kMaxSpeed), clamp_abs(v.y, kMaxSpeed)};
         b.rb->velocity_ = v;
-        b.body->SetLinearVelocity(to_b2(v));
+        if (!b.engine_body) b.body->SetLinearVelocity(to_b2(v));
+        else if (b.type != b2_staticBody) b.v = to_b2(v);
     }
 
     // The extents the continuous pass works from, after the shapes or the mass changed.
@@ -382,8 +452,8 @@ struct PhysicsSystem::Impl {
     void sweep_fast_bodies() {
         for (auto& bp : bodies) {
             Body& b = *bp;
-            if (b.dead || b.type != b2_dynamicBody || b.engine_moved || !(b.solid_thinnest > 0) ||
-                !b.body->IsEnabled() || !b.body->IsAwake())
+            if (b.dead || b.engine_body || b.type != b2_dynamicBody || b.engine_moved || !(b.solid_thinnest > 0) ||
+                !b.enabled || !b.body->IsAwake())
                 continue;
             b2Sweep sweep;
             sweep.localCenter = b.body->GetLocalCenter();
@@ -484,16 +554,18 @@ struct PhysicsSystem::Impl {
         b2FixtureDef def;
         def.density = 0;
         def.friction = std::clamp(finite_or(s.friction, 0.0f), 0.0f, kMaxFriction);
-        def.isSensor = s.trigger;
-        if (s.trigger) {
-            // Box2D leaves triggers alone; their overlaps are worked out after each step.
-            def.filter.categoryBits = 0;
-            def.filter.maskBits = 0;
-        }
         def.userData.pointer = reinterpret_cast<uintptr_t>(&s);
         auto add = [&](const b2Shape& shape) {
-            def.shape = &shape;
-            s.fixtures.push_back(b.body->CreateFixture(&def));
+            if (!s.trigger) {
+                def.shape = &shape;
+                s.fixtures.push_back(b.body->CreateFixture(&def));
+                return;
+            }
+            Part& part = s.parts.emplace_back();
+            part.owner = &s;
+            part.round = shape.GetType() == b2Shape::e_circle;
+            if (part.round) part.circle = static_cast<const b2CircleShape&>(shape);
+            else part.polygon = static_cast<const b2PolygonShape&>(shape);
         };
         auto circle = [&](b2Vec2 at, float r) {
             b2CircleShape cs;
@@ -533,9 +605,18 @@ struct PhysicsSystem::Impl {
                 break;
             }
         }
+        // The parts are all in place (they do not move in memory from here on): into the tree.
+        const b2Transform& at = xf_of(b);
+        for (Part& part : s.parts) {
+            b2AABB box;
+            part.shape().ComputeAABB(&box, at, 0);
+            part.proxy = triggers.CreateProxy(box, &part);
+        }
     }
 
     void destroy_fixtures(Shape& s) {
+        for (const Part& part : s.parts) triggers.DestroyProxy(part.proxy);
+        s.parts.clear();
         if (s.fixtures.empty()) return;
         wake_partners(s.body->body);
         for (b2Fixture* f : s.fixtures) s.body->body->DestroyFixture(f);
@@ -576,14 +657,14 @@ struct PhysicsSystem::Impl {
     // object is active now. An object's active flag reaches its body at the next step, so one
     // switched off since counts as off at once, one switched on since only from that step.
     static bool takes_part(const Shape& s) {
-        return s.on() && s.body->body->IsEnabled() && s.collider->game_object().active_in_hierarchy();
+        return s.on() && s.body->enabled && s.collider->game_object().active_in_hierarchy();
     }
 
     // ---- the step ----
 
     static bool has_solid(const Body& b) {
         for (auto& s : b.shapes)
-            if (s->on() && !s->trigger) return true;
+            if (!s->fixtures.empty()) return true;
         return false;
     }
 
@@ -602,11 +683,12 @@ struct PhysicsSystem::Impl {
                 apply_settings(b);
             }
             b.engine_moved = false;
-            if (b.type == b2_staticBody || !b.body->IsEnabled()) continue;
-            b.before = b.body->GetTransform();
-            b.before_angle = b.body->GetAngle();
+            if (b.type == b2_staticBody || !b.enabled) continue;
+            b.before = xf_of(b);
+            b.before_angle = angle_of(b);
+            if (b.engine_body) continue;  // moved after the step
             b2Vec2 v = b.body->GetLinearVelocity();
-            if (dt * v.Length() > kEngineMovedStepMetres && (b.type == b2_kinematicBody || !has_solid(b))) {
+            if (dt * v.Length() > kEngineMovedStepMetres && b.type == b2_kinematicBody) {
                 b.engine_moved = true;
                 b.engine_velocity = v;
                 b.body->SetLinearVelocity(b2Vec2(0, 0));
@@ -617,8 +699,16 @@ struct PhysicsSystem::Impl {
     void after_step(float dt) {
         for (auto& bp : bodies) {
             Body& b = *bp;
-            if (b.dead || b.type == b2_staticBody || !b.body->IsEnabled()) continue;
-            if (b.engine_moved) {
+            if (b.dead || b.type == b2_staticBody || !b.enabled) continue;
+            if (b.engine_body) {
+                // As Box2D moves a body with nothing in contact: gravity, then drag, then the
+                // step's travel (without Box2D's cap on it, so a shot keeps its speed).
+                if (b.type == b2_dynamicBody) {
+                    b.v += dt * b.gravity_scale * b2.GetGravity();
+                    b.v *= 1.0f / (1.0f + dt * b.damping);
+                }
+                b.xf.p += dt * b.v;
+            } else if (b.engine_moved) {
                 // Box2D moved the body by what gravity and contacts added this step; the
                 // velocity it was given is added here, exactly as Box2D would integrate it.
                 float damp = b.type == b2_dynamicBody ? 1.0f / (1.0f + dt * b.body->GetLinearDamping()) : 1.0f;
@@ -627,9 +717,9 @@ struct PhysicsSystem::Impl {
                 b.body->SetTransform(p, b.body->GetAngle());
                 b.body->SetLinearVelocity(v + b.body->GetLinearVelocity());
             }
-            b.rb->velocity_ = to_units(b.body->GetLinearVelocity());
-            Vec2 pos = to_units(b.body->GetPosition());
-            float angle = b.body->GetAngle();
+            b.rb->velocity_ = to_units(velocity_of(b));
+            Vec2 pos = to_units(xf_of(b).p);
+            float angle = angle_of(b);
             bool moved = !(pos == b.pos);
             bool turned = !b.fixed_rotation && angle != b.angle;
             if (!moved && !turned) continue;
@@ -654,21 +744,40 @@ struct PhysicsSystem::Impl {
         }
     }
 
+    // Brings the triggers' proxies to where their bodies are now.
+    void place_triggers() {
+        for (auto& bp : bodies) {
+            Body& b = *bp;
+            if (b.dead) continue;
+            const b2Transform& now = xf_of(b);
+            if (now.p == b.placed.p && now.q.s == b.placed.q.s && now.q.c == b.placed.q.c) continue;
+            const b2Vec2 shift = now.p - b.placed.p;
+            b.placed = now;
+            for (auto& sp : b.shapes)
+                for (Part& part : sp->parts) {
+                    b2AABB box;
+                    part.shape().ComputeAABB(&box, now, 0);
+                    triggers.MoveProxy(part.proxy, box, shift);
+                }
+        }
+    }
+
     // Every trigger against what it touches now, or swept over since the step began.
     std::vector<Pair> find_overlaps() {
+        place_triggers();
         std::vector<Pair> found;
         std::vector<b2Vec2> cloud;
         for (auto& bp : bodies) {
             Body& b = *bp;
-            if (b.dead || !b.body->IsEnabled()) continue;
-            const b2Transform& now = b.body->GetTransform();
+            if (b.dead || !b.enabled) continue;
+            const b2Transform& now = xf_of(b);
             bool swept = b.type != b2_staticBody &&
                          (b.before.p.x != now.p.x || b.before.p.y != now.p.y || b.before.q.s != now.q.s || b.before.q.c != now.q.c);
             for (auto& sp : b.shapes) {
                 Shape& s = *sp;
                 if (!s.trigger || !takes_part(s)) continue;
-                for (b2Fixture* f : s.fixtures) {
-                    const b2Shape* shape = f->GetShape();
+                for (const Part& part : s.parts) {
+                    const b2Shape* shape = &part.shape();
                     b2DistanceProxy mine;
                     b2Transform at = now;
                     b2AABB box;
@@ -692,15 +801,14 @@ struct PhysicsSystem::Impl {
                     // The tree answers with its padded boxes; the shapes' own boxes, grown by
                     // the touching tolerance, turn most of those away before the exact test.
                     const b2AABB near = grown(box);
-                    query(box, [&](b2Fixture* other) {
-                        auto* o = reinterpret_cast<Shape*>(other->GetUserData().pointer);
+                    query_all(box, [&](Shape* o, const b2Shape& other, const b2Transform& there) {
                         if (!o || o->body == &b) return true;
                         b2AABB theirs_box;
-                        other->GetShape()->ComputeAABB(&theirs_box, other->GetBody()->GetTransform(), 0);
+                        other.ComputeAABB(&theirs_box, there, 0);
                         if (!b2TestOverlap(near, theirs_box) || !takes_part(*o)) return true;
                         b2DistanceProxy theirs;
-                        proxy_of(theirs, other->GetShape(), 0);
-                        if (!touching(mine, at, theirs, other->GetBody()->GetTransform())) return true;
+                        proxy_of(theirs, &other, 0);
+                        if (!touching(mine, at, theirs, there)) return true;
                         if (s.seq < o->seq) found.push_back({s.seq, o->seq, &s, o});
                         else found.push_back({o->seq, s.seq, o, &s});
                         return true;
@@ -725,6 +833,29 @@ struct PhysicsSystem::Impl {
     void query(const b2AABB& box, F&& test) const {
         Query<std::remove_reference_t<F>> q(test);
         b2.QueryAABB(&q, box);
+    }
+
+    // Hands every collider, solid or trigger, with a shape whose box meets `box` to
+    // test(shape, its Box2D shape, where it is), until that returns false.
+    template <class F>
+    struct TriggerQuery {
+        const b2DynamicTree& tree;
+        F& test;
+        bool QueryCallback(int32 id) {
+            const auto* part = static_cast<const Part*>(tree.GetUserData(id));
+            return test(part->owner, part->shape(), xf_of(*part->owner->body));
+        }
+    };
+    template <class F>
+    void query_all(const b2AABB& box, F&& test) const {
+        bool go_on = true;
+        query(box, [&](b2Fixture* f) {
+            go_on = test(reinterpret_cast<Shape*>(f->GetUserData().pointer), *f->GetShape(), f->GetBody()->GetTransform());
+            return go_on;
+        });
+        if (!go_on) return;
+        TriggerQuery<std::remove_reference_t<F>> q{triggers, test};
+        triggers.Query(&q, box);
     }
 
     // A contact is delivered only while both colliders are still on as they were when the
@@ -781,14 +912,13 @@ struct PhysicsSystem::Impl {
         bool hit = false;
         b2Transform identity;
         identity.SetIdentity();
-        query(box, [&](b2Fixture* f) {
-            auto* s = reinterpret_cast<Shape*>(f->GetUserData().pointer);
+        query_all(box, [&](Shape* s, const b2Shape& shape, const b2Transform& there) {
             if (!s || !takes_part(*s)) return true;
             int layer = s->collider->game_object().layer();
             if ((mask & (1u << layer)) == 0) return true;
             b2DistanceProxy theirs;
-            proxy_of(theirs, f->GetShape(), 0);
-            hit = touching(probe, identity, theirs, f->GetBody()->GetTransform());
+            proxy_of(theirs, &shape, 0);
+            hit = touching(probe, identity, theirs, there);
             return !hit;
         });
         return hit;
@@ -908,7 +1038,12 @@ int PhysicsSystem::awake_bodies() const {
     int n = 0;
     for (auto& bp : impl_->bodies) {
         const Body& b = *bp;
-        if (!b.dead && b.type != b2_staticBody && b.body->IsEnabled() && b.body->IsAwake()) ++n;
+        if (b.dead || b.type == b2_staticBody || !b.enabled) continue;
+        // A body the engine moves rests only when nothing moves it.
+        if (b.engine_body ? !(b.v == b2Vec2(0, 0) && (b.type == b2_kinematicBody || b.gravity_scale == 0 ||
+                                                      impl_->b2.GetGravity() == b2Vec2(0, 0)))
+                          : b.body->IsAwake())
+            ++n;
     }
     return n;
 }

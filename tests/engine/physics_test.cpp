@@ -720,6 +720,41 @@ TEST_F(PhysicsTest, FastSolidBodiesStopAtWhatTheyWouldPassThrough) {
     }
 }
 
+// A body with only triggers is moved by the engine, one with a solid collider by the
+// simulation: the two fall alike, and a body passing from one to the other keeps its motion.
+TEST_F(PhysicsTest, BodiesKeepTheirMotionWithOrWithoutASolidCollider) {
+    GameObject& ground = object("ground", {0, 0, 0});
+    box(ground, {8000, 100});  // top at y = 50
+    GameObject& solid = object("solid", {-1000, 3000, 0}, {60, 60, 1});
+    BoxCollider2D& solid_box = box(solid, {1, 1});
+    body(solid, 100).set_drag(0.5f);
+    GameObject& ghost = object("ghost", {1000, 3000, 0}, {60, 60, 1});
+    box(ghost, {1, 1}, true);
+    body(ghost, 100).set_drag(0.5f);
+    w.start_scene();
+    steps(30);
+    const Vec2 solid_v = solid.get_component<Rigidbody2D>()->velocity();
+    EXPECT_LT(solid_v.y, -300.0f);
+    EXPECT_NEAR(ghost.get_component<Rigidbody2D>()->velocity().y, solid_v.y, 0.01f);
+    EXPECT_NEAR(y_of(ghost), y_of(solid), 0.01f);
+
+    // Its only solid collider switched off, the body falls on from where it was as fast as it was.
+    const float y = y_of(solid);
+    solid_box.set_enabled(false);
+    steps(1);
+    const Vec2 v = solid.get_component<Rigidbody2D>()->velocity();
+    EXPECT_NEAR(v.y, (solid_v.y - 981.0f * kDt) / (1 + 0.5f * kDt), 0.1f);
+    EXPECT_NEAR(y_of(solid), y + v.y * kDt, 0.01f);
+    EXPECT_EQ(ps.awake_bodies(), 2);
+    // Switched on again, the simulation takes it over the same way and lands it on the ground.
+    solid_box.set_enabled(true);
+    steps(1);
+    EXPECT_NEAR(solid.get_component<Rigidbody2D>()->velocity().y, (v.y - 981.0f * kDt) / (1 + 0.5f * kDt), 0.1f);
+    steps(300);
+    EXPECT_NEAR(y_of(solid), 80.0f, 5.0f);
+    EXPECT_LT(y_of(ghost), -1000.0f);  // a trigger stands on nothing
+}
+
 TEST_F(PhysicsTest, TemplateCopiesGetBodiesOfTheirOwn) {
     auto& reg = engine::Registry::global();
     struct Field {
