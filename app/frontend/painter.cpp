@@ -169,8 +169,15 @@ void Painter::fill(const PixelRect& r, Color c, float angle, int flip, SDL_Textu
 }
 
 void MotionHistory::begin_frame(engine::World& world) {
+    // What a drawing places: the objects of sprites and cameras.
     before_.clear();
-    for (engine::GameObject* o : world.objects()) before_.emplace(o->id(), o->transform().position());
+    const engine::RenderLists& lists = world.state<engine::RenderLists>();
+    auto keep = [this](const engine::Component& c) {
+        const engine::GameObject& o = c.game_object();
+        before_.emplace(o.id(), o.transform().position());
+    };
+    for (const engine::SpriteRenderer* r : lists.sprites.items()) keep(*r);
+    for (const engine::Camera* c : lists.cameras.items()) keep(*c);
 }
 
 engine::Vec3 MotionHistory::drawn_position(const engine::GameObject& o, float fraction) const {

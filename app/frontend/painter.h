@@ -28,8 +28,8 @@ std::string default_font_path();
 // 0..1 to a byte; NaN reads as 0, anything outside is held to the range.
 uint8_t color_byte(float component);
 
-// Where moving things are drawn between game frames. It keeps every object's world position
-// from the start of each game frame (where the frame before left it), so that a drawing can
+// Where moving things are drawn between game frames. It keeps the world position of every
+// object with a sprite or a camera from the start of each game frame (where the frame before left it), so that a drawing can
 // place the object between there and where it is now by the part of a game step the display
 // has gone past: smooth motion at display rates that are not the game's. Drawing only; the
 // world is never moved by it.

@@ -82,7 +82,7 @@ private:
 
 // The per-frame hooks a behaviour class gives code to: a pass walks only the behaviours whose
 // class fills its hook.
-enum HookBit : uint8_t { kHookPhysicsStep = 1, kHookFrame = 2, kHookLateFrame = 4, kAllHooks = 7 };
+enum HookBit : uint8_t { kHookPhysicsStep = 1, kHookFrame = 2, kHookLateFrame = 4, kHookContact = 8, kAllHooks = 15 };
 
 // Game code. Every hook is optional.
 class Behaviour : public Component {
@@ -113,18 +113,26 @@ private:
 // A hook counts as filled unless the class plainly inherits Behaviour's empty one; a hook that
 // cannot be looked at from here (a private override, an overload) counts as filled.
 template <class P>
-constexpr uint8_t own_hook(P, HookBit bit) {
-    return std::is_same_v<P, void (Behaviour::*)()> ? 0 : bit;
+constexpr uint8_t own_hook(P, P /*empty*/, HookBit) {
+    return 0;
+}
+template <class P, class E>
+constexpr uint8_t own_hook(P, E /*empty*/, HookBit bit) {
+    return bit;
 }
 template <class T>
 constexpr uint8_t hooks_of() {
     uint8_t m = 0;
-    if constexpr (requires { &T::on_physics_step; }) m |= own_hook(&T::on_physics_step, kHookPhysicsStep);
+    if constexpr (requires { &T::on_physics_step; })
+        m |= own_hook(&T::on_physics_step, &Behaviour::on_physics_step, kHookPhysicsStep);
     else m |= kHookPhysicsStep;
-    if constexpr (requires { &T::on_frame; }) m |= own_hook(&T::on_frame, kHookFrame);
+    if constexpr (requires { &T::on_frame; }) m |= own_hook(&T::on_frame, &Behaviour::on_frame, kHookFrame);
     else m |= kHookFrame;
-    if constexpr (requires { &T::on_late_frame; }) m |= own_hook(&T::on_late_frame, kHookLateFrame);
+    if constexpr (requires { &T::on_late_frame; })
+        m |= own_hook(&T::on_late_frame, &Behaviour::on_late_frame, kHookLateFrame);
     else m |= kHookLateFrame;
+    if constexpr (requires { &T::on_contact; }) m |= own_hook(&T::on_contact, &Behaviour::on_contact, kHookContact);
+    else m |= kHookContact;
     return m;
 }
 

@@ -173,7 +173,7 @@ std::vector<Behaviour*> World::receivers(const GameObject& o) const {
     for (auto& c : o.components_)
         if (c->is_behaviour()) {
             auto* b = static_cast<Behaviour*>(c.get());
-            if (b->created_ && b->enabled()) out.push_back(b);
+            if (b->created_ && b->enabled() && b->takes(kHookContact)) out.push_back(b);
         }
     return out;
 }

@@ -150,8 +150,8 @@ public:
         }
     }
 
-    // The behaviours of an object that take hooks now: created, enabled, on an active object in
-    // play, in component order. Systems use it to deliver contacts.
+    // The behaviours of an object that take contacts now: created, enabled, on an active object
+    // in play, of a class that fills on_contact, in component order. Physics delivers to them.
     std::vector<Behaviour*> receivers(const GameObject& o) const;
 
     // Engine-internal: a component was added to an object of this world.

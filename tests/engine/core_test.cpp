@@ -280,6 +280,9 @@ struct LateBase : Behaviour {
     void on_late_frame() override { trace(label + ".late"); }
 };
 struct LateHeir : LateBase {};  // the hook comes from its base class
+struct Toucher : Behaviour {
+    void on_contact(engine::Collider2D&) override {}
+};
 class Hidden : public Behaviour {
 public:
     std::string label = "h";
@@ -300,6 +303,7 @@ TEST_F(CoreTest, BehavioursFillingSomeHooksKeepCreationOrderWithTheOthers) {
     auto& made = static_cast<LateHeir&>(b.attach(r.find("LateHeir")->make()));
     made.label = "b";
     b.add_component<Probe>().label = "bp";
+    auto& toucher = b.add_component<Toucher>();
     auto& c = world.create_object("c");
     auto& hidden = static_cast<Hidden&>(c.attach(r.find("Hidden")->make()));
     hidden.label = "c";
@@ -311,20 +315,24 @@ TEST_F(CoreTest, BehavioursFillingSomeHooksKeepCreationOrderWithTheOthers) {
 
     struct Case {
         const Behaviour* b;
-        bool physics, frame, late;
+        bool physics, frame, late, contact;
     };
     const Case cases[] = {
-        {a.get_component<FrameOnly>().raw(), false, true, false},
-        {&made, false, false, true},
-        {b.get_component<Probe>().raw(), true, true, true},
-        {&hidden, true, false, false},  // its private override cannot be looked at: counted as filled
+        {a.get_component<FrameOnly>().raw(), false, true, false, false},
+        {&made, false, false, true, false},
+        {b.get_component<Probe>().raw(), true, true, true, false},
+        {&toucher, false, false, false, true},
+        {&hidden, true, false, false, false},  // its private override cannot be looked at: counted as filled
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.b->class_name());
         EXPECT_EQ(k.b->takes(engine::kHookPhysicsStep), k.physics);
         EXPECT_EQ(k.b->takes(engine::kHookFrame), k.frame);
         EXPECT_EQ(k.b->takes(engine::kHookLateFrame), k.late);
+        EXPECT_EQ(k.b->takes(engine::kHookContact), k.contact);
     }
+    // Contacts go only to the behaviours that take them.
+    EXPECT_EQ(world.receivers(b), (std::vector<Behaviour*>{&toucher}));
 
     log.clear();
     world.frame();

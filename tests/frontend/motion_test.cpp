@@ -7,6 +7,7 @@
 
 #include "app/frontend/painter.h"
 #include "engine/core/world.h"
+#include "engine/render/render.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ TEST(MotionHistory, ASteadyBodyIsDrawnOneStepBehindTheDisplaysTimeAtAnyRate) {
         frontend::MotionHistory motion;
         world.add_system(&motion);
         GameObject& o = world.create_object("glider");
+        o.add_component<engine::SpriteRenderer>();
         o.add_component<Glider>();
         world.start_scene();
         double display = 0;
@@ -50,12 +52,20 @@ TEST(MotionHistory, NewAndLeapingObjectsAreDrawnWhereTheyAre) {
     frontend::MotionHistory motion;
     world.add_system(&motion);
     GameObject& o = world.create_object("runner");
+    o.add_component<engine::SpriteRenderer>();
     Glider& glider = o.add_component<Glider>();
     world.start_scene();
     world.frame();
     GameObject& late = world.create_object("late");
     late.transform().set_position({50, 60, 0});
+    late.add_component<engine::SpriteRenderer>();
     EXPECT_EQ(motion.drawn_position(late, 0.5f), (engine::Vec3{50, 60, 0}));  // not there a frame ago
+    // A camera glides like a sprite.
+    GameObject& eye = world.create_object("eye");
+    eye.add_component<engine::Camera>();
+    eye.add_component<Glider>();
+    world.frame();
+    EXPECT_LT(motion.drawn_position(eye, 0.5f).x, eye.transform().position().x);
 
     glider.leap = true;  // placed far away in a frame (a respawn)
     world.frame();
