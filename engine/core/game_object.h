@@ -27,9 +27,9 @@ public:
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
     Vec3 local_scale() const { return local_scale_; }
-    void set_local_position(Vec3 p) { local_position_ = p; touch(); }
-    void set_local_rotation(Quat q) { local_rotation_ = q; touch(); }
-    void set_local_scale(Vec3 s) { local_scale_ = s; touch(); }
+    void set_local_position(Vec3 p) { write(local_position_, p); }
+    void set_local_rotation(Quat q) { write(local_rotation_, q); }
+    void set_local_scale(Vec3 s) { write(local_scale_, s); }
 
     // A top-level object's world values are its local ones, read here without a call.
     Vec3 position() const { return parent_ ? composed_position() : local_position_; }
@@ -43,12 +43,19 @@ public:
     Vec3 local_euler_deg() const { return local_rotation_.to_euler_deg(); }
     void set_local_euler_deg(Vec3 e) { set_local_rotation(Quat::from_euler_deg(e.x, e.y, e.z)); }
 
-    // Bumped on every write to this transform; systems use it to see that game code moved an object.
+    // Bumped on every write that changes this transform; systems use it to see that game code
+    // moved an object. Behaviours that write the same pose every frame (followers, a facing
+    // kept by its scale) leave it as it was, so nothing has to look at those objects again.
     uint64_t revision() const { return revision_; }
 
 private:
     friend class GameObject;
     void touch() { ++revision_; }
+    template <class T>
+    void write(T& field, T value) {
+        if (!(field == value)) touch();
+        field = value;
+    }
     Vec3 composed_position() const;
     const Transform* parent_ = nullptr;  // the parent object's transform, kept by set_parent
     Vec3 local_position_{};

@@ -693,4 +693,36 @@ TEST(TransformTest, WorldValuesComposeThroughParents) {
     EXPECT_NEAR(c.transform().euler_deg().z, 0, 1e-3);
 }
 
+TEST(TransformTest, RevisionCountsOnlyWritesThatChangeSomething) {
+    World w;
+    auto& o = w.create_object("o");
+    engine::Transform& t = o.transform();
+    t.set_local_position({1, 2, 3});
+    t.set_local_scale({-60, 60, 1});
+    t.set_local_euler_deg({0, 0, 30});
+    const uint64_t r = t.revision();
+    // The same values again, as a follower or a facing kept by its scale writes them each frame.
+    t.set_local_position({1, 2, 3});
+    t.set_local_scale({-60, 60, 1});
+    t.set_local_rotation(t.local_rotation());
+    t.set_position(t.position());
+    EXPECT_EQ(t.revision(), r);
+    struct Write {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Write changes[] = {
+        {"position", [&] { t.set_local_position({1, 2.5f, 3}); }},
+        {"depth alone", [&] { t.set_local_position({1, 2.5f, 4}); }},
+        {"facing flip", [&] { t.set_local_scale({60, 60, 1}); }},
+        {"turn", [&] { t.set_local_euler_deg({0, 0, 31}); }},
+    };
+    for (const Write& c : changes) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = t.revision();
+        c.act();
+        EXPECT_GT(t.revision(), before);
+    }
+}
+
 }  // namespace
