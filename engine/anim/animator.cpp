@@ -11,6 +11,12 @@ bool known_kind(const std::string& k) { return k == "bool" || k == "int" || k ==
 }  // namespace
 
 Animator::Slot* Animator::slot(const std::string& name, const char* kind, const char* op) {
+    if (found_revision_ != parameters.revision()) {
+        found_.clear();
+        found_revision_ = parameters.revision();
+    }
+    for (const Found& f : found_)
+        if (f.kind == kind && f.name == name) return f.slot;
     auto it = parameters.find(name);
     const char* problem = nullptr;
     std::string declared;
@@ -19,7 +25,11 @@ Animator::Slot* Animator::slot(const std::string& name, const char* kind, const 
         problem = "wrong type for parameter";
         declared = it->second;
     }
-    if (!problem) return &values_[name];
+    if (!problem) {
+        Slot* s = &values_[name];
+        found_.push_back({name, kind, s});
+        return s;
+    }
     // Game code sets parameters every frame; the log folds the repeats into one line.
     if (attached()) {
         std::string line = "Animator on " + game_object().name() + ": " + problem + " \"" + name + "\" (" + op;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using engine::Animator;
+using engine::GameObject;
 using engine::Value;
 using engine::World;
 
@@ -83,6 +85,62 @@ TEST(Animator, SceneDeclaresParametersAsARecordOfTypes) {
     EXPECT_TRUE(world.log().contains("\"Hit\" has unknown type \"trigger\""));
     anim.set_bool("IsRunning", true);
     EXPECT_TRUE(anim.get_bool("IsRunning"));
+}
+
+// Game code sets the same names every frame; whatever the declarations become in between, a
+// set follows them as they are now.
+TEST(Animator, SettingFollowsTheDeclarationsAsTheyChange) {
+    engine::register_media_classes();
+    World world{1};
+    auto& o = world.create_object("soldier");
+    auto& anim = o.add_component<Animator>();
+    anim.parameters = {{"IsRunning", "bool"}, {"ARMOR_ID", "int"}};
+    world.start_scene();
+    const auto* field = engine::Registry::global().find("Animator")->field("parameters");
+    struct Step {
+        const char* what;
+        std::function<void()> redeclare;
+        bool running_is_bool, armor_is_int;
+        int refusals;  // logged sets
+    };
+    const Step steps[] = {
+        {"as declared", [] {}, true, true, 0},
+        {"one retyped in place", [&] { anim.parameters["IsRunning"] = "int"; }, false, true, 2},
+        {"all replaced", [&] { anim.parameters = {{"IsRunning", "bool"}}; }, true, false, 2},
+        {"written by name", [&] { ASSERT_EQ(field->set(anim, declared({{"ARMOR_ID", "int"}})), ""); }, false, true, 2},
+        {"copied from another", [&] {
+             Animator other;
+             other.parameters = {{"IsRunning", "bool"}, {"ARMOR_ID", "int"}};
+             anim.parameters = other.parameters;
+         }, true, true, 0},
+    };
+    auto logged = [&] {
+        size_t n = 0;
+        for (const auto& e : world.log().entries()) n += e.count;
+        return n;
+    };
+    int round = 0;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        ++round;
+        const size_t before = logged();
+        for (int i = 0; i < 2; ++i) {  // the second time from what the first remembered
+            st.redeclare();
+            anim.set_bool("IsRunning", round % 2 == 1);
+            anim.set_integer("ARMOR_ID", round);
+            EXPECT_EQ(anim.get_bool("IsRunning"), st.running_is_bool && round % 2 == 1);
+            EXPECT_EQ(anim.get_integer("ARMOR_ID"), st.armor_is_int ? round : 0);
+        }
+        EXPECT_EQ(logged() - before, static_cast<size_t>(st.refusals));
+    }
+
+    // A copy keeps the values and sets its own.
+    engine::Ref<GameObject> copy = world.instantiate(o);
+    Animator& twin = *copy->get_component<Animator>();
+    EXPECT_EQ(twin.get_integer("ARMOR_ID"), round);
+    twin.set_integer("ARMOR_ID", 99);
+    EXPECT_EQ(twin.get_integer("ARMOR_ID"), 99);
+    EXPECT_EQ(anim.get_integer("ARMOR_ID"), round);
 }
 
 }  // namespace
