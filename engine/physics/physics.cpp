@@ -120,6 +120,10 @@ struct Shape {
     // A trigger's place in the system's list of triggers, and where its parts were placed.
     size_t trigger_slot = 0;
     b2Transform placed;
+    // Copies of its object's active flag and its body's enabled one, kept here as they change
+    // so that the overlap tests, which look at many colliders, need nothing but this.
+    bool object_active = false;
+    bool body_enabled = false;
     // Renewed each time the collider is switched on: the identity of its overlaps, so that
     // one switched off and on again begins them anew.
     uint64_t seq = 0;
@@ -331,6 +335,7 @@ struct PhysicsSystem::Impl {
 
     void sync_enabled(Body& b) {
         b.enabled = wants_enabled(b);
+        for (auto& sp : b.shapes) sp->body_enabled = b.enabled;
         const bool in_box2d = b.enabled && !b.engine_body;
         if (in_box2d == b.body->IsEnabled()) return;
         if (!in_box2d) wake_partners(b.body);
@@ -667,7 +672,7 @@ struct PhysicsSystem::Impl {
     // object is active now. An object's active flag reaches its body at the next step, so one
     // switched off since counts as off at once, one switched on since only from that step.
     static bool takes_part(const Shape& s) {
-        return s.on() && s.body->enabled && s.collider->game_object().active_in_hierarchy();
+        return s.on() && s.body_enabled && s.object_active;
     }
 
     // ---- the step ----
@@ -805,9 +810,8 @@ struct PhysicsSystem::Impl {
                 // own, or the box of its step for a body Box2D moved) turns most of those away
                 // before the exact test.
                 const b2AABB near = grown(box);
-                query_all(box, [&](Shape* o, const b2Shape& other, const b2Transform& there, const b2AABB& theirs_box) {
-                    if (!o || o->body == &b) return true;
-                    if (!b2TestOverlap(near, theirs_box) || !takes_part(*o)) return true;
+                query_all(box, near, [&](Shape* o, const b2Shape& other, const b2Transform& there) {
+                    if (!o || o->body == &b || !takes_part(*o)) return true;
                     b2DistanceProxy theirs;
                     proxy_of(theirs, &other, 0);
                     if (!touching(mine, at, theirs, there)) return true;
@@ -836,40 +840,44 @@ struct PhysicsSystem::Impl {
         b2.QueryAABB(&q, box);
     }
 
-    // Hands every collider, solid or trigger, with a shape whose padded box meets `box` to
-    // test(collider, its shape, where it is, a box around it), until that returns false. The
-    // box is the one the trees keep: no transform is read for a candidate turned away by it.
+    // Hands every collider, solid or trigger, whose padded box in its tree meets `box` and
+    // whose kept box (its own, or the box of its step for a body Box2D moved) meets `near` to
+    // test(collider, its shape, where it is), until that returns false. Candidates the kept
+    // box turns away cost no look at their collider, body or transform.
     template <class F>
     struct SolidQuery {
         const b2BroadPhase& tree;
+        const b2AABB& near;
         F& test;
         bool QueryCallback(int32 id) {
             const auto* proxy = static_cast<const b2FixtureProxy*>(tree.GetUserData(id));
+            if (!b2TestOverlap(near, proxy->aabb)) return true;
             b2Fixture* f = proxy->fixture;
-            return test(reinterpret_cast<Shape*>(f->GetUserData().pointer), *f->GetShape(), f->GetBody()->GetTransform(),
-                        proxy->aabb);
+            return test(reinterpret_cast<Shape*>(f->GetUserData().pointer), *f->GetShape(), f->GetBody()->GetTransform());
         }
     };
     template <class F>
     struct TriggerQuery {
         const b2DynamicTree& tree;
+        const b2AABB& near;
         F& test;
         bool QueryCallback(int32 id) {
             const auto* part = static_cast<const Part*>(tree.GetUserData(id));
-            return test(part->owner, part->shape(), part->owner->placed, part->box);
+            if (!b2TestOverlap(near, part->box)) return true;
+            return test(part->owner, part->shape(), part->owner->placed);
         }
     };
     template <class F>
-    void query_all(const b2AABB& box, F&& test) const {
+    void query_all(const b2AABB& box, const b2AABB& near, F&& test) const {
         bool go_on = true;
-        auto until_stopped = [&](Shape* s, const b2Shape& shape, const b2Transform& there, const b2AABB& near) {
-            go_on = test(s, shape, there, near);
+        auto until_stopped = [&](Shape* s, const b2Shape& shape, const b2Transform& there) {
+            go_on = test(s, shape, there);
             return go_on;
         };
-        SolidQuery<decltype(until_stopped)> solids{b2.GetContactManager().m_broadPhase, until_stopped};
+        SolidQuery<decltype(until_stopped)> solids{b2.GetContactManager().m_broadPhase, near, until_stopped};
         solids.tree.Query(&solids, box);
         if (!go_on) return;
-        TriggerQuery<std::remove_reference_t<F>> q{triggers, test};
+        TriggerQuery<std::remove_reference_t<F>> q{triggers, near, test};
         triggers.Query(&q, box);
     }
 
@@ -927,7 +935,7 @@ struct PhysicsSystem::Impl {
         bool hit = false;
         b2Transform identity;
         identity.SetIdentity();
-        query_all(box, [&](Shape* s, const b2Shape& shape, const b2Transform& there, const b2AABB&) {
+        query_all(box, grown(box), [&](Shape* s, const b2Shape& shape, const b2Transform& there) {
             if (!s || !takes_part(*s)) return true;
             int layer = s->collider->game_object().layer();
             if ((mask & (1u << layer)) == 0) return true;
@@ -1001,7 +1009,9 @@ void PhysicsSystem::body_stale(Rigidbody2D& rb) {
 }
 
 void PhysicsSystem::collider_stale(Collider2D& c) {
-    if (c.shape_) c.shape_->body->stale = true;
+    if (!c.shape_) return;
+    c.shape_->object_active = c.game_object().active_in_hierarchy();
+    c.shape_->body->stale = true;
 }
 
 void PhysicsSystem::body_velocity_set(Rigidbody2D& rb) {
@@ -1017,6 +1027,8 @@ void PhysicsSystem::add_collider(Collider2D& c) {
     s->collider = &c;
     s->body = b;
     s->order = impl_->next_order++;
+    s->object_active = o.active_in_hierarchy();
+    s->body_enabled = b->enabled;
     b->shapes.push_back(std::move(owned));
     c.system_ = this;
     c.shape_ = s;
