@@ -24,7 +24,7 @@ public:
     virtual ~Component() = default;
 
     GameObject& game_object() const { return *owner_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     World& world() const;
     bool attached() const { return owner_ != nullptr; }
 
@@ -70,6 +70,7 @@ private:
     friend class GameObject;
     friend class World;
     GameObject* owner_ = nullptr;
+    Transform* transform_ = nullptr;  // the owner's, kept beside it for the many reads of it
     LifeTokenPtr token_ = LifeTokenPtr::make();
     bool enabled_ = true;
     // Attached to an object in play and active in the scene: kept by the object as its flags

@@ -7,7 +7,6 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
 
 void Component::set_enabled(bool on) {
@@ -51,6 +50,7 @@ GameObject::GameObject(World& world, uint64_t id, std::string name, bool is_temp
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->owner_ = this;
+    t->transform_ = t.get();
     t->live_ = in_play_;
     components_.push_back(std::move(t));
 }
@@ -94,6 +94,7 @@ void GameObject::set_parent(GameObject* parent) {
 
 Component& GameObject::attach(std::unique_ptr<Component> c) {
     c->owner_ = this;
+    c->transform_ = transform_;
     c->token_ = LifeTokenPtr::make();
     c->live_ = in_play_ && active_in_hierarchy_;
     Component& ref = *c;

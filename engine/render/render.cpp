@@ -30,8 +30,7 @@ bool camera_counts(const Camera& c) { return c.active_and_enabled(); }
 
 }  // namespace
 
-Vec2 SpriteRenderer::base_size() const {
-    if (sprite.empty()) return size;
+Vec2 SpriteRenderer::picture_size() const {
     Pictures& pictures = Pictures::global();
     if (!sized_valid_ || sized_generation_ != pictures.generation() || sprite != sized_sprite_) {
         sized_sprite_ = sprite;

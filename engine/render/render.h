@@ -34,7 +34,7 @@ public:
     // A rotated renderer gives the box around its turned rectangle.
     void bounds(Vec2& centre, Vec2& half_extents) const;
     // The size at scale 1 that is drawn: the picture's, or `size` without a readable picture.
-    Vec2 base_size() const;
+    Vec2 base_size() const { return sprite.empty() ? size : picture_size(); }
 
     static void describe();
 
@@ -44,6 +44,7 @@ public:
 private:
     friend class VisibilitySystem;
     friend class ComponentList<SpriteRenderer>;
+    Vec2 picture_size() const;
     bool visible_ = false;
     ListPlace list_place_;
     // The picture's size as last read, while `sprite` and the catalogue stay as they were.

@@ -633,6 +633,10 @@ TEST_F(CoreTest, ComponentLookupsSeeComponentsAddedLater) {
     Ref<GameObject> copy = world.instantiate(o);
     EXPECT_NE(copy->get_component<Probe>().raw(), &probe);
     EXPECT_EQ(&copy->get_component<Probe>()->game_object(), copy.raw());
+    // Each reaches its own object's transform.
+    EXPECT_EQ(&probe.transform(), &o.transform());
+    EXPECT_EQ(&copy->get_component<Probe>()->transform(), &copy->transform());
+    EXPECT_EQ(&o.transform().transform(), &o.transform());
 }
 
 TEST_F(CoreTest, CopyPlacedByItsPositionKeepsTheTemplatesTurn) {
