@@ -848,27 +848,26 @@ struct PhysicsSystem::Impl {
     // whose kept box (its own, or the box of its step for a body Box2D moved) meets `near` to
     // test(collider, its shape, where it is), until that returns false. Candidates the kept
     // box turns away cost no look at their collider, body or transform.
+    // The two kinds of entry in the trees: a solid's Box2D proxy and a trigger's part.
+    static const b2AABB& kept_box(const b2FixtureProxy& p) { return p.aabb; }
+    static const b2AABB& kept_box(const Part& p) { return p.box; }
     template <class F>
-    struct SolidQuery {
-        const b2BroadPhase& tree;
+    static bool hand_over(const b2FixtureProxy& p, F& test) {
+        return test(reinterpret_cast<Shape*>(p.fixture->GetUserData().pointer), *p.fixture->GetShape(),
+                    p.fixture->GetBody()->GetTransform());
+    }
+    template <class F>
+    static bool hand_over(const Part& p, F& test) {
+        return test(p.owner, p.shape(), p.owner->placed);
+    }
+    template <class Entry, class Tree, class F>
+    struct TreeQuery {
+        const Tree& tree;
         const b2AABB& near;
         F& test;
         bool QueryCallback(int32 id) {
-            const auto* proxy = static_cast<const b2FixtureProxy*>(tree.GetUserData(id));
-            if (!b2TestOverlap(near, proxy->aabb)) return true;
-            b2Fixture* f = proxy->fixture;
-            return test(reinterpret_cast<Shape*>(f->GetUserData().pointer), *f->GetShape(), f->GetBody()->GetTransform());
-        }
-    };
-    template <class F>
-    struct TriggerQuery {
-        const b2DynamicTree& tree;
-        const b2AABB& near;
-        F& test;
-        bool QueryCallback(int32 id) {
-            const auto* part = static_cast<const Part*>(tree.GetUserData(id));
-            if (!b2TestOverlap(near, part->box)) return true;
-            return test(part->owner, part->shape(), part->owner->placed);
+            const Entry& e = *static_cast<const Entry*>(tree.GetUserData(id));
+            return !b2TestOverlap(near, kept_box(e)) || hand_over(e, test);
         }
     };
     template <class F>
@@ -878,11 +877,12 @@ struct PhysicsSystem::Impl {
             go_on = test(s, shape, there);
             return go_on;
         };
-        SolidQuery<decltype(until_stopped)> solids{b2.GetContactManager().m_broadPhase, near, until_stopped};
-        solids.tree.Query(&solids, box);
+        const b2BroadPhase& solid_tree = b2.GetContactManager().m_broadPhase;
+        TreeQuery<b2FixtureProxy, b2BroadPhase, decltype(until_stopped)> solids{solid_tree, near, until_stopped};
+        solid_tree.Query(&solids, box);
         if (!go_on) return;
-        TriggerQuery<std::remove_reference_t<F>> q{triggers, near, test};
-        triggers.Query(&q, box);
+        TreeQuery<Part, b2DynamicTree, std::remove_reference_t<F>> parts{triggers, near, test};
+        triggers.Query(&parts, box);
     }
 
     // A contact is delivered only while both colliders are still on as they were when the
