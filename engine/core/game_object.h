@@ -47,6 +47,13 @@ public:
     // moved an object. Behaviours that write the same pose every frame (followers, a facing
     // kept by its scale) leave it as it was, so nothing has to look at those objects again.
     uint64_t revision() const { return revision_; }
+    // The revisions of this transform and of every parent's, summed: it changes whenever a
+    // write changes this object's world pose (revisions only grow).
+    uint64_t chain_revision() const {
+        uint64_t r = 0;
+        for (const Transform* t = this; t; t = t->parent_) r += t->revision_;
+        return r;
+    }
 
 private:
     friend class GameObject;

@@ -47,13 +47,6 @@ float half_extent(float world_size) {
 b2Vec2 to_b2(Vec2 v) { return {v.x * kToMetres, v.y * kToMetres}; }
 Vec2 to_units(b2Vec2 v) { return {v.x * kWorldUnitsPerMetre, v.y * kWorldUnitsPerMetre}; }
 
-// Every transform's revision from the object up through its parents: any write to one of
-// them changes the sum, since revisions only grow.
-uint64_t chain_revision(const GameObject& o) {
-    uint64_t r = 0;
-    for (const GameObject* p = &o; p; p = p->parent()) r += p->transform().revision();
-    return r;
-}
 
 float z_angle(const Transform& t) { return t.euler_deg().z * (kPi / 180.0f); }
 
@@ -139,6 +132,7 @@ struct Shape {
 // One object's body.
 struct Body {
     GameObject* object = nullptr;
+    Transform* transform = nullptr;  // the object's, kept to spare a look at the object each step
     Rigidbody2D* rb = nullptr;
     b2Body* body = nullptr;
     std::vector<std::unique_ptr<Shape>> shapes;
@@ -175,6 +169,7 @@ struct Body {
     b2Transform before;
     float before_angle = 0;
     bool engine_moved = false;
+    bool seen_asleep = false;  // read back after a step in which Box2D had it asleep
     // Of the solid shapes (metres; 0 without one): the thinnest half (how far the body can
     // move in a step without passing through anything) and the farthest reach from the
     // centre of mass (how far a turn moves a point of it).
@@ -224,6 +219,7 @@ struct PhysicsSystem::Impl {
         auto owned = std::make_unique<Body>();
         Body* b = owned.get();
         b->object = &o;
+        b->transform = &o.transform();
         read_pose(*b);
         b2BodyDef def;
         def.type = b2_staticBody;
@@ -281,23 +277,23 @@ struct PhysicsSystem::Impl {
     }
 
     static void read_seen_position(Body& b) {
-        Vec3 p = b.object->transform().position();
+        Vec3 p = b.transform->position();
         b.seen_pos = {clamp_abs(p.x, kMaxCoordinate), clamp_abs(p.y, kMaxCoordinate)};
     }
 
     static void read_seen(Body& b) {
         read_seen_position(b);
-        b.seen_angle = finite_or(z_angle(b.object->transform()), 0.0f);
+        b.seen_angle = finite_or(z_angle(*b.transform), 0.0f);
     }
 
     void read_pose(Body& b) {
         read_seen(b);
         b.pos = b.seen_pos;
         b.angle = b.seen_angle;
-        const Transform& t = b.object->transform();
+        const Transform& t = *b.transform;
         Vec3 s = t.lossy_scale();
         b.scale = {finite_or(s.x, 0.0f), finite_or(s.y, 0.0f)};
-        b.revision = chain_revision(*b.object);
+        b.revision = b.transform->chain_revision();
     }
 
     // Whether a collider built at scale `was` differs from one built at `now`. Shapes are
@@ -691,7 +687,7 @@ struct PhysicsSystem::Impl {
         for (auto& bp : bodies) {
             Body& b = *bp;
             if (b.dead) continue;
-            if (chain_revision(*b.object) != b.revision) pull_pose(b);
+            if (b.transform->chain_revision() != b.revision) pull_pose(b);
             if (b.stale) {
                 b.stale = false;
                 for (auto& s : b.shapes) sync_shape(*s);
@@ -715,6 +711,14 @@ struct PhysicsSystem::Impl {
         for (auto& bp : bodies) {
             Body& b = *bp;
             if (b.dead || b.type == b2_staticBody || !b.enabled) continue;
+            // A body seen asleep after an earlier step has not moved since: Box2D moves
+            // nothing asleep, and whatever moves one here wakes it.
+            if (!b.engine_body && !b.body->IsAwake()) {
+                if (b.seen_asleep) continue;
+                b.seen_asleep = true;
+            } else {
+                b.seen_asleep = false;
+            }
             if (b.engine_body) {
                 // As Box2D moves a body with nothing in contact: gravity, then drag, then the
                 // step's travel (without Box2D's cap on it, so a shot keeps its speed).
@@ -738,11 +742,11 @@ struct PhysicsSystem::Impl {
             bool moved = !(pos == b.pos);
             bool turned = !b.fixed_rotation && angle != b.angle;
             if (!moved && !turned) continue;
-            Transform& t = b.object->transform();
+            Transform& t = *b.transform;
             // Nothing in the object's chain changed since its pose was last read, and only its
             // position is written now: the angle read then still holds (reading it back costs
             // inverse trigonometry, for every moving body every step).
-            const bool angle_holds = !turned && chain_revision(*b.object) == b.revision;
+            const bool angle_holds = !turned && b.transform->chain_revision() == b.revision;
             if (moved) {
                 t.set_position({pos.x, pos.y, t.position().z});
                 b.pos = pos;
@@ -755,7 +759,7 @@ struct PhysicsSystem::Impl {
             }
             if (angle_holds) read_seen_position(b);
             else read_seen(b);
-            b.revision = chain_revision(*b.object);
+            b.revision = b.transform->chain_revision();
         }
     }
 
