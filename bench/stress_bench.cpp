@@ -9,7 +9,8 @@
 // machine's load falls on all of them alike. Counters: the frame at each size, the ratio of
 // 10,000 to 1,000 objects, the bare Box2D step of the same 1,000 bodies and the ratio of the
 // engine's frame to it (and bare Box2D's own growth from 1,000 to 10,000 bodies, with the share of
-// its step spent in its time-of-impact pass at both sizes).
+// its step spent in its time-of-impact pass at both sizes, and its growth without that pass: the
+// engine sweeps only fast bodies itself and leaves Box2D's pass off).
 //
 // BM_SandboxFrame runs the game's sandbox scene (the same frames after a fresh load in each
 // round) and reports its frame against the same bare Box2D step, measured in turn in the same
@@ -164,7 +165,9 @@ struct BareScene {
     // Box2D's own timing of its steps (ms), summed: all of the step and its time-of-impact pass.
     double step_ms = 0, toi_ms = 0;
 
-    explicit BareScene(int n) {
+    // `continuous`: Box2D's own time-of-impact pass, on as Box2D comes.
+    explicit BareScene(int n, bool continuous = true) {
+        world.SetContinuousPhysics(continuous);
         for (int r = 0; r < rows(n); ++r) {
             b2PolygonShape shape;
             shape.SetAsBox(ground_width() / 2 * kM, kGroundHalf * kM);
@@ -262,13 +265,17 @@ void BM_StressFrame(benchmark::State& state) {
     for (int n : sizes) scenes.push_back(std::make_unique<StressScene>(n));
     auto bare = std::make_unique<BareScene>(sizes[0]);
     auto bare_big = std::make_unique<BareScene>(sizes[2]);
+    auto discrete = std::make_unique<BareScene>(sizes[0], false);
+    auto discrete_big = std::make_unique<BareScene>(sizes[2], false);
     auto run = [](auto* p) { return [p] { p->frame(); }; };
-    // The smallest scene goes in turn with bare Box2D holding its bodies; bare Box2D with the
-    // largest scene's bodies runs on its own, as the big scenes do, for their growth.
-    std::vector<Work> groups = {{run(scenes[0].get()), run(bare.get())},
+    // The smallest scene goes in turn with bare Box2D holding its bodies (with and without its
+    // continuous pass); bare Box2D with the largest scene's bodies runs on its own, as the big
+    // scenes do, for their growth.
+    std::vector<Work> groups = {{run(scenes[0].get()), run(bare.get()), run(discrete.get())},
                                 {run(scenes[1].get())},
                                 {run(scenes[2].get())},
-                                {run(bare_big.get())}};
+                                {run(bare_big.get())},
+                                {run(discrete_big.get())}};
     // Settling: the crates come to rest and Box2D has found every pair.
     for (auto& g : groups)
         for (int f = 0; f < 60; ++f)
@@ -289,6 +296,8 @@ void BM_StressFrame(benchmark::State& state) {
     // with the scene and is what makes bare Box2D grow faster than its bodies.
     state.counters["box2d_toi_share_1k"] = bare->toi_share();
     state.counters["box2d_toi_share_10k"] = bare_big->toi_share();
+    // Without that pass Box2D's growth is its memory's: the floor for any engine on it.
+    state.counters["box2d_discrete_ratio_10k_1k"] = t[4][0] / t[0][2];
 }
 BENCHMARK(BM_StressFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
