@@ -6,6 +6,11 @@
 
 namespace engine {
 
+size_t detail::next_type_slot() {
+    static size_t next = 0;
+    return next++;
+}
+
 World::World(uint64_t seed) : random_(seed) {}
 
 World::~World() { clear(); }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +16,19 @@
 #include "engine/core/random.h"
 
 namespace engine {
+
+namespace detail {
+
+// A small number for each type a world is asked for as a service or a state, handed out once
+// per type: the place of that type in every world's tables, so a lookup hashes no type name.
+size_t next_type_slot();
+template <class T>
+size_t type_slot() {
+    static const size_t slot = next_type_slot();
+    return slot;
+}
+
+}  // namespace detail
 
 // An engine module that takes part in the main loop (physics, visibility, input, the store).
 // Each hook has its place in the frame; see World::frame.
@@ -113,19 +126,23 @@ public:
     // ---- services and systems ----
     template <class S>
     void provide(S* service) {
-        services_[typeid(S)] = service;
+        const size_t i = detail::type_slot<std::remove_cv_t<S>>();
+        if (services_.size() <= i) services_.resize(i + 1, nullptr);
+        services_[i] = service;
     }
     template <class S>
     S* try_service() const {
-        auto it = services_.find(typeid(S));
-        return it == services_.end() ? nullptr : static_cast<S*>(it->second);
+        const size_t i = detail::type_slot<std::remove_cv_t<S>>();
+        return i < services_.size() ? static_cast<S*>(services_[i]) : nullptr;
     }
     template <class S>
     S& service() const;
     void add_system(System* s) { systems_.push_back(s); }
     template <class T>
     T& state() {
-        auto& slot = states_[typeid(T)];
+        const size_t i = detail::type_slot<T>();
+        if (states_.size() <= i) states_.resize(i + 1);
+        auto& slot = states_[i];
         if (!slot) slot = std::make_unique<T>();
         return static_cast<T&>(*slot);
     }
@@ -186,8 +203,8 @@ private:
     std::vector<std::function<void()>> queued_calls_;
     std::function<void()> end_of_frame_;
     std::vector<System*> systems_;
-    std::unordered_map<std::type_index, void*> services_;
-    std::unordered_map<std::type_index, std::unique_ptr<WorldState>> states_;
+    std::vector<void*> services_;                          // by type slot
+    std::vector<std::unique_ptr<WorldState>> states_;      // by type slot
 
     uint64_t next_id_ = 1;
     uint64_t frame_count_ = 0;

@@ -522,6 +522,32 @@ TEST_F(CoreTest, FieldsByNameReadAndWriteRegisteredFieldsAndRefuseTheRest) {
     EXPECT_EQ(w.count, -7);
 }
 
+struct Clock {
+    int ticks = 0;
+};
+struct Radio {};
+struct Tally : engine::WorldState {
+    int n = 0;
+};
+
+TEST(WorldServices, EachWorldHasItsOwnServicesAndStates) {
+    World a, b;
+    Clock ca, cb;
+    EXPECT_EQ(a.try_service<Clock>(), nullptr);
+    EXPECT_THROW(a.service<Clock>(), engine::MissingReference);
+    a.provide<Clock>(&ca);
+    b.provide<Clock>(&cb);
+    EXPECT_EQ(&a.service<Clock>(), &ca);
+    EXPECT_EQ(&b.service<Clock>(), &cb);
+    EXPECT_EQ(b.try_service<Radio>(), nullptr);  // another type is not found through it
+    a.provide<Clock>(&cb);  // provided again: the later one
+    EXPECT_EQ(&a.service<Clock>(), &cb);
+
+    a.state<Tally>().n = 3;
+    EXPECT_EQ(a.state<Tally>().n, 3);
+    EXPECT_EQ(b.state<Tally>().n, 0);
+}
+
 TEST(CheckedIndex, EntriesInsideTheListAndAnErrorNamingItOutside) {
     std::vector<std::string> sprites = {"a", "b"};
     EXPECT_EQ(engine::checked_at(sprites, 1, "sprites"), "b");
