@@ -22,9 +22,19 @@ std::string Component::class_name() const {
 
 // ---- Transform ----
 
-Vec3 Transform::composed_position() const {
-    const Transform& pt = *parent_;
-    return pt.position() + pt.rotation().rotate(scale_mul(pt.lossy_scale(), local_position_));
+const Transform::Pose& Transform::world_pose() const {
+    uint64_t newest = changed_;
+    for (const Transform* p = parent_; p; p = p->parent_) newest = std::max(newest, p->changed_);
+    if (pose_at_ == 0 || newest > pose_at_) {
+        const Transform& pt = *parent_;
+        const Vec3 ps = pt.lossy_scale();
+        const Quat pr = pt.rotation();
+        pose_.position = pt.position() + pr.rotate(scale_mul(ps, local_position_));
+        pose_.rotation = pr * local_rotation_;
+        pose_.scale = scale_mul(ps, local_scale_);
+        pose_at_ = clock_;
+    }
+    return pose_;
 }
 
 void Transform::set_position(Vec3 world) {
@@ -88,6 +98,7 @@ void GameObject::set_parent(GameObject* parent) {
     }
     parent_ = parent;
     transform_->parent_ = parent_ ? parent_->transform_ : nullptr;
+    transform_->changed_ = ++Transform::clock_;  // its world values are new
     if (parent_) parent_->children_.push_back(this);
     refresh_active();
 }

@@ -22,7 +22,7 @@ public:
     // The values come over; the place in a tree is the new object's own.
     Transform(const Transform& other)
         : Component(other), local_position_(other.local_position_), local_rotation_(other.local_rotation_),
-          local_scale_(other.local_scale_), revision_(other.revision_) {}
+          local_scale_(other.local_scale_), revision_(other.revision_), changed_(++clock_) {}
 
     Vec3 local_position() const { return local_position_; }
     Quat local_rotation() const { return local_rotation_; }
@@ -31,10 +31,11 @@ public:
     void set_local_rotation(Quat q) { write(local_rotation_, q); }
     void set_local_scale(Vec3 s) { write(local_scale_, s); }
 
-    // A top-level object's world values are its local ones, read here without a call.
-    Vec3 position() const { return parent_ ? composed_position() : local_position_; }
-    Quat rotation() const { return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_; }
-    Vec3 lossy_scale() const { return parent_ ? scale_mul(parent_->lossy_scale(), local_scale_) : local_scale_; }
+    // A top-level object's world values are its local ones, read here without a call; a
+    // child's are composed through its parents once and kept until it or a parent changes.
+    Vec3 position() const { return parent_ ? world_pose().position : local_position_; }
+    Quat rotation() const { return parent_ ? world_pose().rotation : local_rotation_; }
+    Vec3 lossy_scale() const { return parent_ ? world_pose().scale : local_scale_; }
     void set_position(Vec3 world);
     void set_rotation(Quat world);
 
@@ -57,18 +58,32 @@ public:
 
 private:
     friend class GameObject;
-    void touch() { ++revision_; }
+    void touch() {
+        ++revision_;
+        changed_ = ++clock_;
+    }
     template <class T>
     void write(T& field, T value) {
         if (!(field == value)) touch();
         field = value;
     }
-    Vec3 composed_position() const;
+    struct Pose {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    const Pose& world_pose() const;
     const Transform* parent_ = nullptr;  // the parent object's transform, kept by set_parent
     Vec3 local_position_{};
     Quat local_rotation_{};
     Vec3 local_scale_{1, 1, 1};
     uint64_t revision_ = 0;
+    // Every change of any transform's local values or parent takes the next tick of one clock;
+    // a kept pose is good while nothing in its chain changed after the tick it was made at.
+    inline static uint64_t clock_ = 1;
+    uint64_t changed_ = ++clock_;
+    mutable uint64_t pose_at_ = 0;  // 0: none kept
+    mutable Pose pose_{};
 };
 
 class GameObject {

@@ -697,6 +697,64 @@ TEST(RandomTest, RangeIsHalfOpenAndDegenerateRangesGiveLo) {
     for (int i = 0; i < 10; ++i) EXPECT_EQ(a.range(-250, 250), b.range(-250, 250));
 }
 
+// World values composed afresh from the local ones, to hold the kept ones against.
+struct Composed {
+    engine::Vec3 position, scale;
+    engine::Quat rotation;
+};
+Composed compose(const GameObject& o) {
+    const engine::Transform& t = o.transform();
+    if (!o.parent()) return {t.local_position(), t.local_scale(), t.local_rotation()};
+    Composed p = compose(*o.parent());
+    return {p.position + p.rotation.rotate(engine::scale_mul(p.scale, t.local_position())),
+            engine::scale_mul(p.scale, t.local_scale()), p.rotation * t.local_rotation()};
+}
+
+TEST(TransformTest, KeptWorldValuesFollowEveryChangeInTheChain) {
+    World w;
+    auto& top = w.create_object("top");
+    auto& mid = w.create_object("mid", &top);
+    auto& leaf = w.create_object("leaf", &mid);
+    auto& other = w.create_object("other");
+    other.transform().set_local_position({-50, 7, 0});
+    other.transform().set_local_euler_deg({0, 0, 45});
+    leaf.transform().set_local_position({3, 1, 0});
+    mid.transform().set_local_position({10, 0, 0});
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"as built", [] {}},
+        {"top moved", [&] { top.transform().set_local_position({100, 20, 0}); }},
+        {"mid turned", [&] { mid.transform().set_local_euler_deg({0, 0, 90}); }},
+        {"top scaled, mirrored", [&] { top.transform().set_local_scale({-2, 3, 1}); }},
+        {"mid read before the leaf", [&] { (void)mid.transform().position(); top.transform().set_local_position({0, 0, 0}); }},
+        {"leaf moved", [&] { leaf.transform().set_local_position({-4, 2, 0}); }},
+        {"leaf placed in the world", [&] { leaf.transform().set_position({5, 5, 0}); }},
+        {"mid under another", [&] { mid.set_parent(&other); }},
+        {"leaf at the top", [&] { leaf.set_parent(nullptr); }},
+        {"leaf back under mid", [&] { leaf.set_parent(&mid); }},
+        {"the same value again", [&] { mid.transform().set_local_euler_deg({0, 0, 90}); }},
+        {"other turned", [&] { other.transform().set_local_euler_deg({0, 0, -30}); }},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        st.act();
+        for (int read = 0; read < 2; ++read) {  // composed, then kept
+            for (const GameObject* o : {&leaf, &mid}) {
+                const Composed c = compose(*o);
+                EXPECT_EQ(o->transform().position(), c.position);
+                EXPECT_EQ(o->transform().lossy_scale(), c.scale);
+                EXPECT_TRUE(o->transform().rotation() == c.rotation);
+            }
+        }
+    }
+    // A copy of a child is placed from the child's world values.
+    Ref<GameObject> copy = w.instantiate(leaf);
+    EXPECT_EQ(copy->transform().position(), compose(leaf).position);
+}
+
 TEST(TransformTest, WorldValuesComposeThroughParents) {
     World w;
     auto& p = w.create_object("p");
