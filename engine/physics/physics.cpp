@@ -170,6 +170,7 @@ struct Body {
     float before_angle = 0;
     bool engine_moved = false;
     bool seen_asleep = false;  // read back after a step in which Box2D had it asleep
+    bool velocity_pending = false;  // the Rigidbody2D's velocity is yet to reach Box2D
     // Of the solid shapes (metres; 0 without one): the thinnest half (how far the body can
     // move in a step without passing through anything) and the farthest reach from the
     // centre of mass (how far a turn moves a point of it).
@@ -190,6 +191,7 @@ struct PhysicsSystem::Impl {
     b2World b2;
     b2DynamicTree triggers;
     std::vector<Shape*> trigger_shapes;  // every trigger that is on, in no particular order
+    float step_dt = 0;                   // the length of the step being finished
     Vec2 gravity{0, -9.81f};
     std::vector<std::unique_ptr<Body>> bodies;  // creation order; dead ones go at the next step
     uint64_t next_seq = 1;
@@ -264,6 +266,7 @@ struct PhysicsSystem::Impl {
         const bool engine = !has_solid(b);
         if (engine == b.engine_body) return;
         if (engine) {
+            flush_velocity(b);
             b.xf = b.body->GetTransform();
             b.xf_angle = b.body->GetAngle();
             b.v = b.body->GetLinearVelocity();
@@ -272,6 +275,7 @@ struct PhysicsSystem::Impl {
             b.body->SetTransform(b.xf.p, b.xf_angle);
             b.body->SetLinearVelocity(b.v);
             b.engine_body = false;
+            b.velocity_pending = false;
         }
         sync_enabled(b);
     }
@@ -416,8 +420,17 @@ struct PhysicsSystem::Impl {
         Vec2 v = b.rb->velocity_;
         v = {clamp_abs(v.x, kMaxSpeed), clamp_abs(v.y, kMaxSpeed)};
         b.rb->velocity_ = v;
-        if (!b.engine_body) b.body->SetLinearVelocity(to_b2(v));
+        if (!b.engine_body) b.velocity_pending = true;
         else if (b.type != b2_staticBody) b.v = to_b2(v);
+    }
+
+    // A velocity written for a Box2D body reaches it at the next step (or when the engine takes
+    // the body over): game code writes velocities every frame, and the step looks at the body
+    // anyway.
+    static void flush_velocity(Body& b) {
+        if (!b.velocity_pending) return;
+        b.velocity_pending = false;
+        if (b.rb && !b.engine_body) b.body->SetLinearVelocity(to_b2(b.rb->velocity_));
     }
 
     // The extents the continuous pass works from, after the shapes or the mass changed.
@@ -452,22 +465,19 @@ struct PhysicsSystem::Impl {
     // move and still be caught by the next step's contacts) is swept, against static and
     // kinematic solids, and stopped where it first touches one. It keeps its velocity: the
     // contact, there from the next step, stops it as it would stop a slower body.
-    void sweep_fast_bodies() {
-        for (auto& bp : bodies) {
-            Body& b = *bp;
-            if (b.dead || b.engine_body || b.type != b2_dynamicBody || b.engine_moved || !(b.solid_thinnest > 0) ||
-                !b.enabled || !b.body->IsAwake())
-                continue;
-            b2Sweep sweep;
-            sweep.localCenter = b.body->GetLocalCenter();
-            sweep.c0 = b2Mul(b.before, sweep.localCenter);
-            sweep.c = b.body->GetWorldCenter();
-            sweep.a0 = b.before_angle;
-            sweep.a = b.body->GetAngle();
-            sweep.alpha0 = 0;
-            float reach = (sweep.c - sweep.c0).Length() + std::fabs(sweep.a - sweep.a0) * b.solid_reach;
-            if (reach > 0.5f * b.solid_thinnest) stop_at_first_touch(b, sweep);
-        }
+    void sweep_if_fast(Body& b) {
+        if (b.engine_body || b.type != b2_dynamicBody || b.engine_moved || !(b.solid_thinnest > 0) || !b.enabled ||
+            !b.body->IsAwake())
+            return;
+        b2Sweep sweep;
+        sweep.localCenter = b.body->GetLocalCenter();
+        sweep.c0 = b2Mul(b.before, sweep.localCenter);
+        sweep.c = b.body->GetWorldCenter();
+        sweep.a0 = b.before_angle;
+        sweep.a = b.body->GetAngle();
+        sweep.alpha0 = 0;
+        float reach = (sweep.c - sweep.c0).Length() + std::fabs(sweep.a - sweep.a0) * b.solid_reach;
+        if (reach > 0.5f * b.solid_thinnest) stop_at_first_touch(b, sweep);
     }
 
     void stop_at_first_touch(Body& b, const b2Sweep& sweep) {
@@ -523,10 +533,16 @@ struct PhysicsSystem::Impl {
         s.a0 = s.a;
         s.alpha0 = 0;
         if (body.GetType() == b2_kinematicBody) {
+            // From where it was to where the step leaves it, whether or not the engine has
+            // moved it yet (it moves a fast kinematic body itself, after Box2D's step).
             const auto* k = reinterpret_cast<const Body*>(body.GetUserData().pointer);
-            if (k && !k->engine_moved) {
+            if (k) {
                 s.c0 = k->before.p;
                 s.a0 = k->before_angle;
+                if (k->engine_moved) {
+                    s.c = k->before.p + step_dt * k->engine_velocity;
+                    s.a = k->before_angle;
+                }
             }
         }
         return s;
@@ -693,6 +709,7 @@ struct PhysicsSystem::Impl {
                 for (auto& s : b.shapes) sync_shape(*s);
                 apply_settings(b);
             }
+            flush_velocity(b);
             b.engine_moved = false;
             if (b.type == b2_staticBody || !b.enabled) continue;
             b.before = xf_of(b);
@@ -708,6 +725,7 @@ struct PhysicsSystem::Impl {
     }
 
     void after_step(float dt) {
+        step_dt = dt;
         for (auto& bp : bodies) {
             Body& b = *bp;
             if (b.dead || b.type == b2_staticBody || !b.enabled) continue;
@@ -719,6 +737,7 @@ struct PhysicsSystem::Impl {
             } else {
                 b.seen_asleep = false;
             }
+            sweep_if_fast(b);
             if (b.engine_body) {
                 // As Box2D moves a body with nothing in contact: gravity, then drag, then the
                 // step's travel (without Box2D's cap on it, so a shot keeps its speed).
@@ -1060,7 +1079,6 @@ void PhysicsSystem::physics_step(World&, float dt) {
     m.compact();
     m.before_step(dt);
     m.b2.Step(dt, kVelocityIterations, kPositionIterations);
-    m.sweep_fast_bodies();
     m.after_step(dt);
     m.contacts();
 }
@@ -1073,7 +1091,7 @@ int PhysicsSystem::awake_bodies() const {
         // A body the engine moves rests only when nothing moves it.
         if (b.engine_body ? !(b.v == b2Vec2(0, 0) && (b.type == b2_kinematicBody || b.gravity_scale == 0 ||
                                                       impl_->b2.GetGravity() == b2Vec2(0, 0)))
-                          : b.body->IsAwake())
+                          : b.body->IsAwake() || (b.velocity_pending && !(b.rb && b.rb->velocity_ == Vec2{0, 0})))
             ++n;
     }
     return n;
