@@ -2,8 +2,10 @@
 // scene's text is laid out and written.
 #pragma once
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,6 +34,23 @@ inline void write_text(const std::filesystem::path& file, const std::string& tex
     std::ofstream out(file, std::ios::binary);
     out << text;
     if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+// A generator's command line: `NAME CONTENTDIR`. Runs write(CONTENTDIR) and turns what it
+// throws into a message and exit status 1 (2 for a wrong command line).
+template <class Write>
+int generator_main(const char* name, int argc, char** argv, Write&& write) {
+    if (argc != 2) {
+        std::cerr << "usage: " << name << " CONTENTDIR\n";
+        return 2;
+    }
+    try {
+        write(std::filesystem::path(argv[1]));
+    } catch (const std::exception& e) {
+        std::cerr << name << ": " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace tools

@@ -599,12 +599,7 @@ std::string build_json(const std::vector<std::string>& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: levelgen CONTENTDIR\n";
-        return 2;
-    }
-    try {
-        const std::filesystem::path dir = argv[1];
+    return tools::generator_main("levelgen", argc, argv, [](const std::filesystem::path& dir) {
         // Everything is made before anything is written: a build list that lacks a scene the
         // levels lead to changes no file.
         engine::BuildList build = engine::BuildList::read(dir.string());
@@ -615,9 +610,5 @@ int main(int argc, char** argv) {
                 files.emplace_back(dir / "scenes" / (level_scene(c.number, t) + ".json"),
                                    generate(c, kRules[static_cast<size_t>(c.number - 1)], t, build));
         for (const auto& [file, text] : files) write_text(file, text);
-    } catch (const std::exception& e) {
-        std::cerr << "levelgen: " << e.what() << "\n";
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -261,12 +261,7 @@ std::string map(const campaign::CampaignMap& m, const engine::BuildList& build) 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: scenegen CONTENTDIR\n";
-        return 2;
-    }
-    try {
-        const std::filesystem::path dir = argv[1];
+    return tools::generator_main("scenegen", argc, argv, [](const std::filesystem::path& dir) {
         const engine::BuildList build = engine::BuildList::read(dir.string());
         std::vector<std::string> needed{kBootScene, kMenuScene, kArmouryScene};
         for (const auto& m : campaign::kCampaignMaps) {
@@ -278,9 +273,5 @@ int main(int argc, char** argv) {
         write_text(dir / "scenes" / (std::string(kBootScene) + ".json"), boot(build));
         write_text(dir / "scenes" / (std::string(kMenuScene) + ".json"), menu(build));
         for (const auto& m : campaign::kCampaignMaps) write_text(dir / "scenes" / (map_scene(m.campaign) + ".json"), map(m, build));
-    } catch (const std::exception& e) {
-        std::cerr << "scenegen: " << e.what() << "\n";
-        return 1;
-    }
-    return 0;
+    });
 }

@@ -205,6 +205,9 @@ struct PhysicsSystem::Impl {
         bool same(const Pair& o) const { return a_seq == o.a_seq && b_seq == o.b_seq; }
     };
     std::vector<Pair> overlaps;  // trigger overlaps after the last step, sorted
+    // Kept from step to step so that the overlap pass allocates nothing once warmed up.
+    std::vector<Pair> spare_pairs;
+    std::vector<b2Vec2> cloud;
 
     // ---- bodies ----
 
@@ -492,7 +495,8 @@ struct PhysicsSystem::Impl {
             shape->ComputeAABB(&box, end, 0);
             shape->ComputeAABB(&start, b.before, 0);
             box.Combine(start);
-            query(box, [&](b2Fixture* other) {
+            query_tree<b2FixtureProxy>(solids(), box, box, [&](const b2FixtureProxy& p) {
+                b2Fixture* other = p.fixture;
                 b2Body* ob = other->GetBody();
                 if (ob->GetType() == b2_dynamicBody || other->IsSensor() || !collides(*f, *other)) return true;
                 in.proxyA.Set(shape, 0);
@@ -799,8 +803,8 @@ struct PhysicsSystem::Impl {
     // Every trigger against what it touches now, or swept over since the step began.
     std::vector<Pair> find_overlaps() {
         place_triggers();
-        std::vector<Pair> found;
-        std::vector<b2Vec2> cloud;
+        std::vector<Pair> found = std::move(spare_pairs);
+        found.clear();
         for (Shape* sp : trigger_shapes) {
             Shape& s = *sp;
             Body& b = *s.body;
@@ -849,59 +853,41 @@ struct PhysicsSystem::Impl {
         return found;
     }
 
-    // Hands each fixture whose box meets `box` to `test`, until that returns false. The test
-    // is called directly, not through a type-erased function, as this runs for every trigger.
-    template <class F>
-    struct Query final : b2QueryCallback {
-        explicit Query(F& f) : test(f) {}
-        F& test;
-        bool ReportFixture(b2Fixture* f) override { return test(f); }
-    };
-    template <class F>
-    void query(const b2AABB& box, F&& test) const {
-        Query<std::remove_reference_t<F>> q(test);
-        b2.QueryAABB(&q, box);
-    }
-
-    // Hands every collider, solid or trigger, whose padded box in its tree meets `box` and
-    // whose kept box (its own, or the box of its step for a body Box2D moved) meets `near` to
-    // test(collider, its shape, where it is), until that returns false. Candidates the kept
-    // box turns away cost no look at their collider, body or transform.
-    // The two kinds of entry in the trees: a solid's Box2D proxy and a trigger's part.
+    // The two kinds of entry in the trees, each with the box kept of it: a solid's Box2D proxy
+    // (its own box, or the box of its step for a body Box2D moved) and a trigger's part.
     static const b2AABB& kept_box(const b2FixtureProxy& p) { return p.aabb; }
     static const b2AABB& kept_box(const Part& p) { return p.box; }
-    template <class F>
-    static bool hand_over(const b2FixtureProxy& p, F& test) {
-        return test(reinterpret_cast<Shape*>(p.fixture->GetUserData().pointer), *p.fixture->GetShape(),
-                    p.fixture->GetBody()->GetTransform());
-    }
-    template <class F>
-    static bool hand_over(const Part& p, F& test) {
-        return test(p.owner, p.shape(), p.owner->placed);
-    }
+
+    // Hands each entry of `tree` whose padded box meets `box` and whose kept box meets `near` to
+    // test(entry), until that returns false; says whether it went to the end. The test is
+    // called directly, not through a virtual or type-erased call, as this runs for every
+    // trigger, and candidates the kept box turns away cost no look at their collider or body.
     template <class Entry, class Tree, class F>
-    struct TreeQuery {
-        const Tree& tree;
-        const b2AABB& near;
-        F& test;
-        bool QueryCallback(int32 id) {
-            const Entry& e = *static_cast<const Entry*>(tree.GetUserData(id));
-            return !b2TestOverlap(near, kept_box(e)) || hand_over(e, test);
-        }
-    };
+    static bool query_tree(const Tree& tree, const b2AABB& box, const b2AABB& near, F&& test) {
+        struct Walk {
+            const Tree& tree;
+            const b2AABB& near;
+            std::remove_reference_t<F>& test;
+            bool go_on = true;
+            bool QueryCallback(int32 id) {
+                const Entry& e = *static_cast<const Entry*>(tree.GetUserData(id));
+                return !b2TestOverlap(near, kept_box(e)) || (go_on = test(e));
+            }
+        } walk{tree, near, test};
+        tree.Query(&walk, box);
+        return walk.go_on;
+    }
+    const b2BroadPhase& solids() const { return b2.GetContactManager().m_broadPhase; }
+
+    // Every collider, solid or trigger, to test(collider, its shape, where it is), as above.
     template <class F>
     void query_all(const b2AABB& box, const b2AABB& near, F&& test) const {
-        bool go_on = true;
-        auto until_stopped = [&](Shape* s, const b2Shape& shape, const b2Transform& there) {
-            go_on = test(s, shape, there);
-            return go_on;
-        };
-        const b2BroadPhase& solid_tree = b2.GetContactManager().m_broadPhase;
-        TreeQuery<b2FixtureProxy, b2BroadPhase, decltype(until_stopped)> solids{solid_tree, near, until_stopped};
-        solid_tree.Query(&solids, box);
-        if (!go_on) return;
-        TreeQuery<Part, b2DynamicTree, std::remove_reference_t<F>> parts{triggers, near, test};
-        triggers.Query(&parts, box);
+        const bool went_on = query_tree<b2FixtureProxy>(solids(), box, near, [&](const b2FixtureProxy& p) {
+            b2Fixture& f = *p.fixture;
+            return test(reinterpret_cast<Shape*>(f.GetUserData().pointer), *f.GetShape(), f.GetBody()->GetTransform());
+        });
+        if (went_on)
+            query_tree<Part>(triggers, box, near, [&](const Part& p) { return test(p.owner, p.shape(), p.owner->placed); });
     }
 
     // A contact is delivered only while both colliders are still on as they were when the
@@ -931,6 +917,7 @@ struct PhysicsSystem::Impl {
         std::vector<Pair> now = find_overlaps();
         std::vector<Pair> began;
         std::set_difference(now.begin(), now.end(), overlaps.begin(), overlaps.end(), std::back_inserter(began));
+        spare_pairs = std::move(overlaps);
         overlaps = std::move(now);
         if (began.empty()) return;
         // In the order the colliders entered the world, the earlier one's side first.

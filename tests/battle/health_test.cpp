@@ -223,7 +223,9 @@ TEST_F(HealthTest, EnemyShotsCostHitPointsAndWearTheArmour) {
     EXPECT_TRUE(hits_played());
     ASSERT_EQ(effects(), 1);
     for (GameObject* o : world().objects())
-        if (o->name() == "Effect") EXPECT_EQ(o->transform().position(), (Vec3{0, 0, -6}));
+        if (o->name() == "Effect") {
+            EXPECT_EQ(o->transform().position(), (Vec3{0, 0, -6}));
+        }
     frames(static_cast<int>(std::ceil(PlayerHealth::kEffectSeconds / engine::World::kFixedStep)) + 1);
     EXPECT_EQ(effects(), 0);
 

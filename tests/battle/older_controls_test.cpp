@@ -92,7 +92,9 @@ TEST_F(OlderControlsTest, KeysAndButtonsMoveAndOnlyButtonsTurn) {
         EXPECT_EQ(body_object_->transform().local_scale().x, c.scale_x);
         EXPECT_EQ(running(), c.running);
         EXPECT_EQ(facing_b(), c.facing);
-        if (c.button) EXPECT_EQ(facing_pp(), static_cast<int32_t>(c.facing));
+        if (c.button) {
+            EXPECT_EQ(facing_pp(), static_cast<int32_t>(c.facing));
+        }
         EXPECT_GE(log_count(c.line), 1u);
         input().set_key(Key::Left, false);
         input().set_key(Key::Right, false);

@@ -129,7 +129,9 @@ TEST_F(ExitsTest, LevelIdsNameTheirProgressKeyAndOthersNone) {
             if (c.key) expected.push_back(*c.key);
             expected.insert(expected.end(), {"MONEY", "MONEY_NATO"});
             EXPECT_EQ(writes, expected);
-            if (c.key) EXPECT_EQ(store->get_int(*c.key), 1);
+            if (c.key) {
+                EXPECT_EQ(store->get_int(*c.key), 1);
+            }
             // Whatever the id, the level completes and both sides bank.
             EXPECT_TRUE(all_shown(e));
             EXPECT_FALSE(e.player.valid());
